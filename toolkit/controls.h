@@ -1,0 +1,140 @@
+// The control kinds. Each wraps one Qt widget; a control's layout record places it
+// (window coordinates), parents it and sets its attributes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <QRect>
+
+#include "toolkit/layout_record.h"
+#include "toolkit/picture.h"
+
+class QWidget;
+
+namespace toolkit {
+
+class Window;
+
+class Control {
+ public:
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  virtual layout::RecordKind kind() const = 0;
+  QWidget* widget() const { return widget_; }
+  const std::string& name() const { return name_; }
+
+  // Decodes the record by this kind's attribute table and sets every entry, in record
+  // order. The parent entry puts the control into the named control of `window` (the
+  // window's content when empty), on the page of the enclosing tab panel.
+  void applyRecord(Window& window, std::span<const std::uint8_t> record);
+
+  bool visible() const;  // the control's own visible flag
+  void setVisible(bool on);
+  QRect frame() const;   // in window coordinates
+  int page() const { return page_; }  // 1-based tab page, 0 directly on the window
+
+  // Menu handlers registered under a menu item's name.
+  void addMenuHandler(const std::string& itemName, std::function<bool()> handler);
+  bool hasMenuHandler(std::string_view itemName) const;
+  bool invokeMenuHandler(std::string_view itemName);  // false when none is registered
+
+ protected:
+  explicit Control(QWidget* widget);
+  // Sets one decoded attribute that the common head and tail do not cover.
+  virtual void setAttribute(const layout::Entry& entry) = 0;
+
+ private:
+  friend class Window;
+  QWidget* widget_;
+  std::string name_;
+  int page_ = 0;
+  bool visible_ = true;
+  std::map<std::string, std::function<bool()>, std::less<>> menuHandlers_;
+};
+
+class TabPanel : public Control {
+ public:
+  TabPanel();
+  layout::RecordKind kind() const override { return layout::RecordKind::TabPanel; }
+  int pageCount() const;
+  std::string caption(int index) const;  // 0-based
+  int selectedPage() const;              // 0-based
+  void setSelectedPage(int index);
+  QWidget* pageWidget(int page) const;   // 1-based, as in the records
+};
+
+class Label : public Control {
+ public:
+  Label();
+  layout::RecordKind kind() const override { return layout::RecordKind::Label; }
+  std::string text() const;
+  void setText(const std::string& text);
+  double textSize() const;          // points; 0 is the system size
+  void setTextSize(double points);
+  bool bold() const;
+  void setBold(bool on);
+  std::string tooltip() const;
+  // Mouse-down; the handler gets x and y in points and answers whether it claims the click.
+  void setMouseDownHandler(std::function<bool(int x, int y)> handler);
+  bool mouseDown(int x, int y);     // what a press does; for tests too
+};
+
+class TextArea : public Control {
+ public:
+  TextArea();
+  layout::RecordKind kind() const override { return layout::RecordKind::TextArea; }
+  std::string text() const;
+  void setText(const std::string& text);  // replaces the whole text
+};
+
+class Canvas : public Control {
+ public:
+  Canvas();
+  layout::RecordKind kind() const override { return layout::RecordKind::Canvas; }
+  void setBackdrop(PictureRef picture);  // nullptr: none
+  const PictureRef& backdrop() const;
+};
+
+class Rectangle : public Control {
+ public:
+  Rectangle();
+  layout::RecordKind kind() const override { return layout::RecordKind::Rectangle; }
+  int width() const;
+  void setWidth(int points);
+};
+
+class WebView : public Control {
+ public:
+  WebView();
+  layout::RecordKind kind() const override { return layout::RecordKind::WebView; }
+  void loadURL(const std::string& address);
+  std::string requestedURL() const;  // the last address it was told to load
+  int loadRequests() const;          // how many times it was told to load
+  // The built-in editing actions; true when handled.
+  bool clear();
+  bool copy();
+  bool cut();
+  bool paste();
+  bool selectAll();
+};
+
+class PushButton : public Control {
+ public:
+  PushButton();
+  layout::RecordKind kind() const override { return layout::RecordKind::PushButton; }
+  std::string caption() const;
+  std::string tooltip() const;
+  bool isDefault() const;
+  void setActionHandler(std::function<void()> handler);
+  void press();  // what a click does; for tests too
+};
+
+}  // namespace toolkit
