@@ -51,6 +51,8 @@ class Application {
 // Whether the program's own code handles `eventName` in `className`: looks `className`
 // up among the registered event tables (registerEventTable).
 bool isEventImplemented(std::string_view className, std::string_view eventName);
+// What Application::quit does; also usable when no application object is registered.
+void quitApplication(int code);
 void registerEventTable(std::string className, std::vector<std::string> events);
 
 // The run-time: one per process, on the main thread.

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include <QPointer>
 #include <QRect>
 
 #include "toolkit/layout_record.h"
 #include "toolkit/picture.h"
 
+class QFont;
 class QWidget;
 
 namespace toolkit {
@@ -50,13 +52,17 @@ class Control {
   explicit Control(QWidget* widget);
   // Sets one decoded attribute that the common head and tail do not cover.
   virtual void setAttribute(const layout::Entry& entry) = 0;
+  // Sets the record's font (name, size, bold, italic, underline); the tab panel puts
+  // it on its tab bar only, so that its pages do not pass it on to their controls.
+  virtual void applyFont(const QFont& font);
 
  private:
   friend class Window;
-  QWidget* widget_;
+  QPointer<QWidget> widget_;  // owned; Qt may delete it first with its parent
   std::string name_;
   int page_ = 0;
   bool visible_ = true;
+  QRect frame_;  // window coordinates, as the record gives them
   std::map<std::string, std::function<bool()>, std::less<>> menuHandlers_;
 };
 
@@ -69,6 +75,10 @@ class TabPanel : public Control {
   int selectedPage() const;              // 0-based
   void setSelectedPage(int index);
   QWidget* pageWidget(int page) const;   // 1-based, as in the records
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
+  void applyFont(const QFont& font) override;
 };
 
 class Label : public Control {
@@ -85,6 +95,13 @@ class Label : public Control {
   // Mouse-down; the handler gets x and y in points and answers whether it claims the click.
   void setMouseDownHandler(std::function<bool(int x, int y)> handler);
   bool mouseDown(int x, int y);     // what a press does; for tests too
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
+
+ private:
+  std::string text_;
+  std::function<bool(int, int)> mouseDown_;
 };
 
 class TextArea : public Control {
@@ -93,6 +110,12 @@ class TextArea : public Control {
   layout::RecordKind kind() const override { return layout::RecordKind::TextArea; }
   std::string text() const;
   void setText(const std::string& text);  // replaces the whole text
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
+
+ private:
+  std::string text_;
 };
 
 class Canvas : public Control {
@@ -101,6 +124,12 @@ class Canvas : public Control {
   layout::RecordKind kind() const override { return layout::RecordKind::Canvas; }
   void setBackdrop(PictureRef picture);  // nullptr: none
   const PictureRef& backdrop() const;
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
+
+ private:
+  PictureRef backdrop_;
 };
 
 class Rectangle : public Control {
@@ -109,6 +138,9 @@ class Rectangle : public Control {
   layout::RecordKind kind() const override { return layout::RecordKind::Rectangle; }
   int width() const;
   void setWidth(int points);
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
 };
 
 class WebView : public Control {
@@ -124,6 +156,13 @@ class WebView : public Control {
   bool cut();
   bool paste();
   bool selectAll();
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
+
+ private:
+  std::string requested_;
+  int loads_ = 0;
 };
 
 class PushButton : public Control {
@@ -135,6 +174,12 @@ class PushButton : public Control {
   bool isDefault() const;
   void setActionHandler(std::function<void()> handler);
   void press();  // what a click does; for tests too
+
+ protected:
+  void setAttribute(const layout::Entry& entry) override;
+
+ private:
+  std::function<void()> action_;
 };
 
 }  // namespace toolkit

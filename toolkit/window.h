@@ -33,6 +33,9 @@ class Window {
   const std::string& className() const { return className_; }
   // The open window of that class, nullptr when there is none.
   static Window* findOpen(std::string_view className);
+  // Hands the window to the toolkit, which keeps it until the run-time ends (windows go
+  // before the Qt application does). Answers the window.
+  static Window& adopt(std::unique_ptr<Window> window);
 
   // Events of the window; the defaults do nothing.
   virtual void Layout() {}
@@ -70,6 +73,7 @@ class Window {
   std::unique_ptr<QMainWindow> widget_;
   std::shared_ptr<MenuBar> menuBar_;
   std::vector<std::pair<std::string, std::unique_ptr<Control>>> controls_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // A type-checked conversion of a window; throws NilObjectException for null or another class.
