@@ -3,11 +3,12 @@
 # --sanitize: a separate build under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-dir="$here/build"; extra=()
+dir="$here/build"; extra=(); select=()
 if [ "${1:-}" = "--sanitize" ]; then
-  dir="$here/build-asan"; extra=(-DQUILLON_SANITIZE=ON)
+  # Tests that start Chromium (Qt WebEngine) are labelled nosan: it does not run under ASan.
+  dir="$here/build-asan"; extra=(-DQUILLON_SANITIZE=ON); select=(-LE nosan)
 fi
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh" "$dir" "${extra[@]}"
 cd "$dir"
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+ctest --output-on-failure -j"$(nproc)" --timeout 900 "${select[@]}"
