@@ -1,26 +1,153 @@
 #include "toolkit/application.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QGuiApplication>
+
+#include "toolkit/dispatch.h"
+#include "toolkit/failure.h"
+#include "toolkit/internal.h"
 #include "toolkit/menu.h"
 
 namespace toolkit {
-namespace { Application* gApp = nullptr; Runtime* gRuntime = nullptr; }
+namespace {
+
+Application* gApplication = nullptr;
+Runtime* gRuntime = nullptr;
+
+struct QuitState {
+  bool requested = false;
+  int code = 0;
+};
+QuitState gQuit;
+
+std::map<std::string, std::vector<std::string>, std::less<>>& eventTables() {
+  static std::map<std::string, std::vector<std::string>, std::less<>> tables;
+  return tables;
+}
+
+std::unique_ptr<QApplication>& qtApplication() {
+  static std::unique_ptr<QApplication> app;
+  return app;
+}
+
+}  // namespace
+
 Application::Application() = default;
-Application::~Application() { if (gApp == this) gApp = nullptr; }
-Application* Application::instance() { return gApp; }
-void Application::registerAsApplication() { gApp = this; }
-void Application::closeColorPickers() {}
+
+Application::~Application() {
+  if (gApplication == this) gApplication = nullptr;
+}
+
+Application* Application::instance() { return gApplication; }
+
+void Application::registerAsApplication() { gApplication = this; }
+
+void Application::closeColorPickers() {
+  if (qApp == nullptr) return;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* picker = qobject_cast<QColorDialog*>(widget); picker != nullptr && picker->isVisible()) {
+      picker->close();
+    }
+  }
+}
+
 void Application::quit(int code) { quitApplication(code); }
-void quitApplication(int) {}
-bool isEventImplemented(std::string_view, std::string_view) { return false; }
-void registerEventTable(std::string, std::vector<std::string>) {}
+
+void quitApplication(int code) {
+  // Remembered as well: a quit asked for before the event loop runs (say from a modal
+  // message box during start-up) must end the loop as soon as it starts.
+  gQuit = {true, code};
+  if (qApp != nullptr) QCoreApplication::exit(code);
+}
+
+bool isEventImplemented(std::string_view className, std::string_view eventName) {
+  const auto& tables = eventTables();
+  const auto found = tables.find(className);
+  if (found == tables.end()) return false;
+  return std::find(found->second.begin(), found->second.end(), eventName) != found->second.end();
+}
+
+void registerEventTable(std::string className, std::vector<std::string> events) {
+  eventTables()[std::move(className)] = std::move(events);
+}
+
 Runtime::Runtime(int& argc, char** argv) : argc_(argc), argv_(argv) { gRuntime = this; }
-Runtime::~Runtime() { gRuntime = nullptr; }
-Runtime& Runtime::current() { return *gRuntime; }
-void Runtime::declareHighResolutionSupport(bool on) { highResolution_ = on; }
-void Runtime::enableDarkModeSupport() {}
-void Runtime::setUpBuiltInClasses() {}
-void Runtime::bindPluginEntryPoints() {}
-void Runtime::initialise(const std::function<void()>& lateStartup) { lateStartup(); }
-int Runtime::runEventLoop() { return exitCode_; }
-int Runtime::exitStep() { return exitCode_; }
+
+Runtime::~Runtime() {
+  internal::releaseAdoptedWindows();
+  qtApplication().reset();
+  if (gRuntime == this) gRuntime = nullptr;
+}
+
+Runtime& Runtime::current() {
+  if (gRuntime == nullptr) throw NilObjectException("no run-time");
+  return *gRuntime;
+}
+
+void Runtime::declareHighResolutionSupport(bool on) {
+  // Qt 6 always scales for high-resolution screens; what is left to choose is how a
+  // fractional scale factor is used. PassThrough keeps it exact (1.25 stays 1.25).
+  highResolution_ = on;
+  if (qApp == nullptr) {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        on ? Qt::HighDpiScaleFactorRoundingPolicy::PassThrough
+           : Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  }
+}
+
+void Runtime::enableDarkModeSupport() {
+  // Qt 6.4 takes its palette from the platform theme, dark or light, and follows it when
+  // it changes. Support means not forcing a palette or style of our own, so nothing to do.
+}
+
+void Runtime::setUpBuiltInClasses() {
+  if (qtApplication() || qApp != nullptr) return;
+  // The web view shares OpenGL contexts with the widgets; Qt wants this before the
+  // application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Chromium's renderer refuses to start as root with its sandbox, and the browser side
+  // then ends the whole process. For root only, and only in this process's environment
+  // (and what it starts), turn the renderer sandbox off. Normal users keep it.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
+  qtApplication() = std::make_unique<QApplication>(argc_, argv_);
+}
+
+void Runtime::bindPluginEntryPoints() {
+  // The command runner, the web view and the popover query are linked in on Qt.
+}
+
+void Runtime::initialise(const std::function<void()>& lateStartup) {
+  // A failing late start-up passes to the caller: no event loop follows it.
+  lateStartup();
+  if (Application* app = Application::instance()) {
+    const auto table = app->eventTable();
+    if (std::find(table.begin(), table.end(), "Open") != table.end()) {
+      dispatch([app] { app->raiseOpen(); });
+    }
+  }
+}
+
+int Runtime::runEventLoop() {
+  loopRan_ = true;
+  if (!gQuit.requested && qApp != nullptr) {
+    exitCode_ = QApplication::exec();
+  }
+  if (gQuit.requested) exitCode_ = gQuit.code;
+  gQuit = {};
+  return exitCode_;
+}
+
+int Runtime::exitStep() {
+  // Without an event loop the start-up failed: that is no success.
+  return loopRan_ ? exitCode_ : 1;
+}
+
 }  // namespace toolkit

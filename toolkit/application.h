@@ -69,16 +69,20 @@ class Runtime {
   void setUpBuiltInClasses();
   void bindPluginEntryPoints();
 
-  // Runs `lateStartup`, then raises the application object's open event.
+  // Runs `lateStartup`, then raises the application object's open event. A failure of
+  // `lateStartup` passes to the caller; one of the open event is reported (dispatch).
   void initialise(const std::function<void()>& lateStartup);
   // Until Application::quit; answers its exit code.
   int runEventLoop();
+  // The process's exit status: the event loop's exit code, or 1 when start-up failed
+  // before the loop ran.
   int exitStep();
 
  private:
   int& argc_;
   char** argv_;
   bool highResolution_ = false;
+  bool loopRan_ = false;
   int exitCode_ = 0;
 };
 

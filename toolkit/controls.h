@@ -55,6 +55,8 @@ class Control {
   // Sets the record's font (name, size, bold, italic, underline); the tab panel puts
   // it on its tab bar only, so that its pages do not pass it on to their controls.
   virtual void applyFont(const QFont& font);
+  // Moves the control to `windowFrame` (window coordinates) inside its current parent.
+  void setFrame(const QRect& windowFrame);
 
  private:
   friend class Window;

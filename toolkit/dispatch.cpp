@@ -1,15 +1,88 @@
 #include "toolkit/dispatch.h"
 
+#include <cstdio>
+#include <typeinfo>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+#include "toolkit/failure.h"
+
 namespace toolkit {
+namespace {
+
+std::function<void(const std::string&)>& reporter() {
+  static std::function<void(const std::string&)> installed;
+  return installed;
+}
+
+void defaultReport(const std::string& text) {
+  std::fprintf(stderr, "Quillon: a failure that no handler caught: %s\n", text.c_str());
+  std::fflush(stderr);
+  showMessageBox(text);
+}
+
+}  // namespace
+
 std::exception_ptr invokeCapturing(const std::function<void()>& routine) {
-  try { routine(); } catch (...) { return std::current_exception(); }
+  try {
+    routine();
+  } catch (...) {
+    return std::current_exception();
+  }
   return nullptr;
 }
+
 void dispatch(const std::function<void()>& handler) {
-  if (auto failure = invokeCapturing(handler)) reportUncaught(failure);
+  auto failure = invokeCapturing(handler);
+  if (!failure) return;
+  // Reporting must not throw back into Qt either.
+  if (auto again = invokeCapturing([&] { reportUncaught(failure); })) {
+    std::fprintf(stderr, "Quillon: reporting a failure failed: %s\n", describe(again).c_str());
+  }
 }
-void reportUncaught(std::exception_ptr) {}
-std::string describe(std::exception_ptr) { return {}; }
-void setUncaughtReporter(std::function<void(const std::string&)>) {}
-void showMessageBox(const std::string&) {}
+
+std::string describe(std::exception_ptr failure) {
+  if (!failure) return "no failure";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const NilObjectException& e) {
+    return std::string("NilObjectException: ") + e.what();
+  } catch (const LayoutRecordError& e) {
+    return std::string("LayoutRecordError: ") + e.what();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "a failure of unknown kind";
+  }
+}
+
+void reportUncaught(std::exception_ptr failure) {
+  const std::string text = describe(failure);
+  if (reporter()) {
+    reporter()(text);
+  } else {
+    defaultReport(text);
+  }
+}
+
+void setUncaughtReporter(std::function<void(const std::string&)> reporter_) {
+  reporter() = std::move(reporter_);
+}
+
+void showMessageBox(const std::string& text) {
+  if (qApp == nullptr) {
+    // No GUI yet (or any more): standard error is all there is.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
 }  // namespace toolkit

@@ -1,33 +1,365 @@
 #include "toolkit/window.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
 
 #include "toolkit/controls.h"
+#include "toolkit/dispatch.h"
+#include "toolkit/internal.h"
+#include "toolkit/layout_record.h"
 #include "toolkit/menu.h"
 
 namespace toolkit {
-Window::Window(std::string className) : className_(std::move(className)) {}
-Window::~Window() = default;
-void Window::construct() { Layout(); CreateControls(); Event_Open(); }
-Window* Window::findOpen(std::string_view) { return nullptr; }
-Window& Window::adopt(std::unique_ptr<Window> window) { return *window.release(); }
-void Window::addControl(const std::string& name, std::unique_ptr<Control> control) {
-  controls_.emplace_back(name, std::move(control));
+namespace {
+
+std::vector<Window*>& openWindows() {
+  static std::vector<Window*> windows;
+  return windows;
 }
-Control* Window::control(std::string_view name) const {
-  for (auto& [n, c] : controls_) if (n == name) return c.get();
+
+std::vector<std::unique_ptr<Window>>& adoptedWindows() {
+  static std::vector<std::unique_ptr<Window>> windows;
+  return windows;
+}
+
+void markClosed(Window* window) {
+  auto& open = openWindows();
+  open.erase(std::remove(open.begin(), open.end(), window), open.end());
+}
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(Window& owner) : owner_(owner) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The window closes in every case; Event_Close runs like any handler.
+    Window& owner = owner_;
+    markClosed(&owner);
+    dispatch([&owner] { owner.Event_Close(); });
+    event->accept();
+  }
+
+ private:
+  Window& owner_;
+};
+
+// Holds back input events that reach delivery while a redraw lets Qt process its queue,
+// and posts them again afterwards, in order.
+class InputHold : public QObject {
+ public:
+  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputHold() override {
+    QCoreApplication::instance()->removeEventFilter(this);
+    for (auto& [receiver, event] : held_) {
+      if (receiver) QCoreApplication::postEvent(receiver, event.release());
+    }
+  }
+  InputHold(const InputHold&) = delete;
+  InputHold& operator=(const InputHold&) = delete;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!isUserInput(event->type())) return false;
+    held_.emplace_back(QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()));
+    return true;
+  }
+
+ private:
+  static bool isUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::ContextMenu:
+      case QEvent::NativeGesture:
+      case QEvent::Gesture:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+};
+
+// The content area: its size hint is the window record's size, which is what a
+// QMainWindow uses for its first size (menu bar added on top).
+class ContentWidget : public QWidget {
+ public:
+  QSize hint{640, 480};
+  QSize sizeHint() const override { return hint; }
+};
+
+Qt::WindowFlags frameFlags(std::int64_t frame) {
+  switch (frame) {
+    case 1:  // movable modal
+    case 2:  // modal dialog
+    case 8:  // sheet
+      return Qt::Dialog;
+    case 3:  // floating
+    case 7:  // global floating
+      return Qt::Tool;
+    case 4:  // plain box
+    case 5:  // shadowed box
+    case 6:  // rounded
+      return Qt::Window | Qt::FramelessWindowHint;
+    default:  // document window and the rest
+      return Qt::Window;
+  }
+}
+
+}  // namespace
+
+struct Window::Impl {
+  bool visibleByRecord = false;
+  bool fullScreen = false;
+  bool menuBarVisible = true;
+  bool constructed = false;
+};
+
+namespace internal {
+void releaseAdoptedWindows() {
+  auto& windows = adoptedWindows();
+  while (!windows.empty()) windows.pop_back();
+}
+}  // namespace internal
+
+Window::Window(std::string className)
+    : className_(std::move(className)),
+      widget_(std::make_unique<MainWindow>(*this)),
+      impl_(std::make_unique<Impl>()) {
+  auto* content = new ContentWidget;
+  content->setObjectName(QStringLiteral("content"));
+  widget_->setCentralWidget(content);
+}
+
+Window::~Window() {
+  markClosed(this);
+  // Controls before the Qt window that holds their widgets.
+  controls_.clear();
+}
+
+void Window::construct() {
+  // Open from here on: the open event (and anything it calls) finds this window.
+  if (std::find(openWindows().begin(), openWindows().end(), this) == openWindows().end()) {
+    openWindows().push_back(this);
+  }
+  Layout();
+  CreateControls();
+  // The open event is a handler like the others: a failure in it is reported and leaves
+  // the window as far as it got.
+  dispatch([this] { Event_Open(); });
+  impl_->constructed = true;
+  if (impl_->visibleByRecord && findOpen(className_) == this) show();
+}
+
+Window* Window::findOpen(std::string_view className) {
+  for (Window* window : openWindows()) {
+    if (window->className() == className) return window;
+  }
   return nullptr;
 }
+
+Window& Window::adopt(std::unique_ptr<Window> window) {
+  if (!window) throw NilObjectException("adopting an absent window");
+  adoptedWindows().push_back(std::move(window));
+  return *adoptedWindows().back();
+}
+
+void Window::addControl(const std::string& name, std::unique_ptr<Control> control) {
+  if (!control) throw NilObjectException("adding an absent control as \"" + name + "\"");
+  QWidget* widget = control->widget();
+  if (control->name_.empty()) {
+    control->name_ = name;
+    widget->setObjectName(QString::fromStdString(name));
+  }
+  // It belongs to the window from now on; its record places it.
+  widget->setParent(content());
+  widget->setVisible(control->visible_);
+  controls_.emplace_back(name, std::move(control));
+}
+
+Control* Window::control(std::string_view name) const {
+  // The latest control added under a name is the one it answers.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if (it->first == name) return it->second.get();
+  }
+  return nullptr;
+}
+
 std::vector<std::string> Window::controlNames() const {
   std::vector<std::string> names;
-  for (auto& entry : controls_) names.push_back(entry.first);
+  names.reserve(controls_.size());
+  for (const auto& entry : controls_) names.push_back(entry.first);
   return names;
 }
-void Window::applyRecord(std::span<const std::uint8_t>) {}
-void Window::show() {}
-void Window::redrawNow() {}
-void Window::close() {}
-void Window::setMenuBar(std::shared_ptr<MenuBar> bar) { menuBar_ = std::move(bar); }
-QWidget* Window::content() const { return nullptr; }
+
+void Window::applyRecord(std::span<const std::uint8_t> record) {
+  const auto entries = layout::decode(layout::RecordKind::Window, record);
+
+  QMainWindow* main = widget_.get();
+  auto* content = static_cast<ContentWidget*>(this->content());
+  QSize size = content->hint;
+  QSize minimum(0, 0), maximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  std::optional<std::int64_t> frame;
+  bool closeButton = true, maximizeButton = true, minimizeButton = true, resizable = true;
+  std::optional<bool> visible;
+  std::optional<QColor> background;
+  bool hasBackground = false;
+
+  auto dimension = [](const layout::Entry& entry) {
+    const auto v = std::get<std::int64_t>(entry.value);
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, QWIDGETSIZE_MAX));
+  };
+  auto flag = [](const layout::Entry& entry) { return std::get<bool>(entry.value); };
+
+  for (const auto& entry : entries) {
+    const std::string_view key = entry.key;
+    if (key == "Width") size.setWidth(dimension(entry));
+    else if (key == "Height") size.setHeight(dimension(entry));
+    else if (key == "MinWidth") minimum.setWidth(dimension(entry));
+    else if (key == "MinHeight") minimum.setHeight(dimension(entry));
+    else if (key == "MaxWidth") maximum.setWidth(dimension(entry));
+    else if (key == "MaxHeight") maximum.setHeight(dimension(entry));
+    else if (key == "Frame") frame = std::get<std::int64_t>(entry.value);
+    else if (key == "Title") {
+      const auto& title = std::get<std::string>(entry.value);
+      main->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    }
+    else if (key == "CloseButton") closeButton = flag(entry);
+    else if (key == "MaximizeButton") maximizeButton = flag(entry);
+    else if (key == "MinimizeButton") minimizeButton = flag(entry);
+    else if (key == "Resizeable") resizable = flag(entry);
+    else if (key == "FullScreen") impl_->fullScreen = flag(entry);
+    else if (key == "Visible") visible = flag(entry);
+    else if (key == "HasBackColor") hasBackground = flag(entry);
+    else if (key == "BackColor") {
+      const auto c = std::get<layout::Colour>(entry.value);
+      background = QColor(c.red(), c.green(), c.blue(), 255 - c.transparency());
+    }
+    else if (key == "MenuBarVisible") impl_->menuBarVisible = flag(entry);
+    // FullScreenButton, Composite, ClassicProc, Placement (the window manager places
+    // it) and LiveResize have no counterpart.
+  }
+
+  const bool wasVisible = main->isVisible();
+  Qt::WindowFlags flags = frameFlags(frame.value_or(0)) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closeButton) flags |= Qt::WindowCloseButtonHint;
+  if (minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+  if (maximizeButton && resizable) flags |= Qt::WindowMaximizeButtonHint;
+  if (main->windowFlags() != flags) main->setWindowFlags(flags);
+
+  // The record's size is the content's; the menu bar comes on top of it.
+  content->hint = size;
+  content->updateGeometry();
+  if (resizable) {
+    content->setMinimumSize(minimum);
+    content->setMaximumSize(maximum);
+    main->layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    main->resize(main->sizeHint());
+  } else {
+    content->setFixedSize(size);
+    main->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  }
+
+  content->setAutoFillBackground(hasBackground && background.has_value());
+  if (hasBackground && background) {
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, *background);
+    content->setPalette(palette);
+  }
+  if (QWidget* bar = main->menuWidget()) bar->setVisible(impl_->menuBarVisible);
+
+  if (visible) impl_->visibleByRecord = *visible;
+  // Changing the flags hides a shown window. Before construction has finished, showing
+  // is construct()'s business.
+  if (impl_->constructed) {
+    if (visible.value_or(wasVisible)) {
+      show();
+    } else {
+      main->hide();
+    }
+  }
+}
+
+void Window::show() {
+  if (impl_->fullScreen) {
+    widget_->showFullScreen();
+  } else {
+    widget_->show();
+  }
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+void Window::redrawNow() {
+  QMainWindow* main = widget_.get();
+  if (!main->isVisible()) return;  // a hidden window has nothing to paint
+  // Let Qt lay out, expose and paint; input stays queued for the event loop. Qt keeps
+  // window-system input (and close requests) back with ExcludeUserInputEvents; the hold
+  // keeps back input events that were posted to the queue.
+  InputHold hold;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Right after the first show the window system may not have mapped the window yet.
+  const QDeadlineTimer deadline(1000);
+  while (main->windowHandle() != nullptr && !main->windowHandle()->isExposed() &&
+         !deadline.hasExpired()) {
+    QThread::msleep(5);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  main->repaint();
+}
+
+void Window::close() { widget_->close(); }
+
+void Window::setMenuBar(std::shared_ptr<MenuBar> bar) {
+  menuBar_ = std::move(bar);
+  if (!menuBar_) {
+    widget_->setMenuWidget(nullptr);
+    return;
+  }
+  QMenuBar* qtBar = internal::buildMenuBar(*menuBar_, widget_.get(), [this](MenuItem& item) {
+    dispatch([this, &item] {
+      // A control with the keyboard focus may answer the item itself.
+      QWidget* focus = QApplication::focusWidget();
+      for (const auto& [name, control] : controls_) {
+        QWidget* w = control->widget();
+        if (focus != nullptr && w != nullptr && (w == focus || w->isAncestorOf(focus)) &&
+            control->hasMenuHandler(item.name()) && control->invokeMenuHandler(item.name())) {
+          return;
+        }
+      }
+      item.trigger();
+    });
+  });
+  qtBar->setVisible(impl_->menuBarVisible);
+  widget_->setMenuBar(qtBar);
+}
+
+QWidget* Window::content() const { return widget_->centralWidget(); }
+
 }  // namespace toolkit
-namespace toolkit { struct Window::Impl {}; }
