@@ -12,6 +12,17 @@
 namespace platform {
 
 // Runs one command line through /bin/sh -c.
+// - Standard error joins standard output in the one output text, in the order the
+//   command writes them, as a console shows it (2>&1). Standard input is /dev/null.
+// - The output is the bytes as written (NUL, CR, invalid UTF-8 kept).
+// - One runner serves several runs one after another; each run starts with an empty
+//   output. No time limit.
+// - exitCode(): the status of the command line, or 128 + the signal number when a
+//   signal ended the shell; -1 until the run has ended.
+// - The command runs in a process group of its own. Dropping the runner, or starting
+//   a new run, while a command still runs kills that whole group (SIGKILL) and reaps
+//   it, so no process outlives its runner.
+// - A run that cannot be started at all (no process) throws std::system_error.
 class CommandRunner {
  public:
   enum class Mode { Synchronous, Asynchronous };
@@ -19,10 +30,13 @@ class CommandRunner {
   virtual void setMode(Mode mode) = 0;
   // Synchronous: returns when the command has ended. Asynchronous: returns at once.
   virtual void run(const std::string& commandLine) = 0;
+  // True until the command line has ended. Never blocks; it also takes in what the
+  // command has written, so a command that writes much is never stuck on a full pipe.
   virtual bool stillRunning() = 0;
-  // Collects what the running command has written so far.
+  // Collects what the running command has written so far, without blocking.
   virtual void poll() = 0;
-  // The bytes the last run wrote so far (all of them once it has ended).
+  // The bytes the last run wrote that have been collected (all of them once run()
+  // has returned in synchronous mode, or stillRunning() has answered false).
   virtual std::string output() = 0;
   virtual int exitCode() = 0;
 };
@@ -40,7 +54,8 @@ class FileLocations {
   virtual FolderItem executableFile() = 0;
 };
 
-// A modal message with one button.
+// A modal message with one button. The real one needs a QApplication and the GUI
+// thread; it shows the text as plain text.
 class MessageBox {
  public:
   virtual ~MessageBox() = default;
@@ -50,12 +65,14 @@ class MessageBox {
 class ThreadSleep {
  public:
   virtual ~ThreadSleep() = default;
+  // Zero or less returns at once.
   virtual void sleepMilliseconds(std::int64_t ms) = 0;
   // The run-time's yield inside long loops; never processes events.
   virtual void yieldLoop() = 0;
 };
 
 // Stands in for the system version query ("sys1", "sys2", "sys3": major, minor, patch).
+// On Linux: the leading numbers of the kernel release, "6.1.0-18-amd64" gives 6, 1, 0.
 class OsVersionQuery {
  public:
   virtual ~OsVersionQuery() = default;
