@@ -25,6 +25,7 @@ struct QuitState {
   int code = 0;
 };
 QuitState gQuit;
+bool gInEventLoop = false;
 
 std::map<std::string, std::vector<std::string>, std::less<>>& eventTables() {
   static std::map<std::string, std::vector<std::string>, std::less<>> tables;
@@ -60,10 +61,11 @@ void Application::closeColorPickers() {
 void Application::quit(int code) { quitApplication(code); }
 
 void quitApplication(int code) {
-  // Remembered as well: a quit asked for before the event loop runs (say from a modal
-  // message box during start-up) must end the loop as soon as it starts.
+  // A quit asked for before the event loop runs (the window closed from a modal message
+  // box during start-up) ends the loop as soon as it starts. Qt's own exit() is kept for
+  // a running loop: outside one it would make every later modal box return at once.
   gQuit = {true, code};
-  if (qApp != nullptr) QCoreApplication::exit(code);
+  if (gInEventLoop) QCoreApplication::exit(code);
 }
 
 bool isEventImplemented(std::string_view className, std::string_view eventName) {
@@ -77,12 +79,17 @@ void registerEventTable(std::string className, std::vector<std::string> events) 
   eventTables()[std::move(className)] = std::move(events);
 }
 
-Runtime::Runtime(int& argc, char** argv) : argc_(argc), argv_(argv) { gRuntime = this; }
+Runtime::Runtime(int& argc, char** argv) : argc_(argc), argv_(argv), previous_(gRuntime) {
+  gRuntime = this;
+}
 
 Runtime::~Runtime() {
-  internal::releaseAdoptedWindows();
-  qtApplication().reset();
-  if (gRuntime == this) gRuntime = nullptr;
+  if (ownsQtApplication_) {
+    // Windows (and their web views) go before the Qt application.
+    internal::releaseAdoptedWindows();
+    qtApplication().reset();
+  }
+  if (gRuntime == this) gRuntime = previous_;
 }
 
 Runtime& Runtime::current() {
@@ -118,6 +125,7 @@ void Runtime::setUpBuiltInClasses() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
   qtApplication() = std::make_unique<QApplication>(argc_, argv_);
+  ownsQtApplication_ = true;
 }
 
 void Runtime::bindPluginEntryPoints() {
@@ -138,7 +146,9 @@ void Runtime::initialise(const std::function<void()>& lateStartup) {
 int Runtime::runEventLoop() {
   loopRan_ = true;
   if (!gQuit.requested && qApp != nullptr) {
+    gInEventLoop = true;
     exitCode_ = QApplication::exec();
+    gInEventLoop = false;
   }
   if (gQuit.requested) exitCode_ = gQuit.code;
   gQuit = {};

@@ -81,6 +81,8 @@ class Runtime {
  private:
   int& argc_;
   char** argv_;
+  Runtime* previous_ = nullptr;  // a run-time made while another exists (tests)
+  bool ownsQtApplication_ = false;
   bool highResolution_ = false;
   bool loopRan_ = false;
   int exitCode_ = 0;

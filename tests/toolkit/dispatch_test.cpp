@@ -1,0 +1,93 @@
+#include <stdexcept>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "fixture.h"
+#include "toolkit/dispatch.h"
+#include "toolkit/failure.h"
+
+namespace {
+
+using toolkit::dispatch;
+using toolkit::invokeCapturing;
+using toolkit::NilObjectException;
+using toolkit_test::ReportRecorder;
+
+TEST(InvokeCapturing, AnswersTheRaisedFailureOrNothing) {
+  EXPECT_EQ(invokeCapturing([] {}), nullptr);
+  auto failure = invokeCapturing([] { throw NilObjectException("gone"); });
+  ASSERT_NE(failure, nullptr);
+  EXPECT_THROW(std::rethrow_exception(failure), NilObjectException);
+}
+
+using Dispatch = ReportRecorder;
+
+TEST_F(Dispatch, ReportsEachKindOfFailureWithItsTextAndReturns) {
+  dispatch([] {});
+  EXPECT_TRUE(reports.empty());
+
+  dispatch([] { throw NilObjectException("control \"X\" absent or of another kind"); });
+  dispatch([] { throw toolkit::LayoutRecordError("bad record"); });
+  dispatch([] { throw std::out_of_range("line 16 missing"); });
+  dispatch([] { throw 42; });
+  EXPECT_EQ(reports, (std::vector<std::string>{
+                         "NilObjectException: control \"X\" absent or of another kind",
+                         "LayoutRecordError: bad record", "line 16 missing",
+                         "a failure of unknown kind"}));
+}
+
+TEST_F(Dispatch, StopsTheHandlerAtTheFailingStep) {
+  int steps = 0;
+  dispatch([&] {
+    ++steps;
+    throw std::runtime_error("stop");
+    ++steps;  // never reached
+  });
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(DispatchReporter, AFailingReporterDoesNotEscapeEither) {
+  toolkit::setUncaughtReporter([](const std::string&) { throw std::runtime_error("reporter broke"); });
+  EXPECT_NO_THROW(dispatch([] { throw std::runtime_error("first"); }));
+  toolkit::setUncaughtReporter(nullptr);
+}
+
+// The real report: a line on standard error and a modal box with the failure's text.
+TEST(DispatchReporter, DefaultReportWritesStandardErrorAndShowsAModalBox) {
+  toolkit::setUncaughtReporter(nullptr);
+  QString shownText;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shownText = box->text();
+      modal = box->isModal();
+      box->accept();
+    }
+  });
+  ::testing::internal::CaptureStderr();
+  dispatch([] { throw NilObjectException("no web view"); });
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("NilObjectException: no web view"), std::string::npos) << err;
+  EXPECT_EQ(shownText, QStringLiteral("NilObjectException: no web view"));
+  EXPECT_TRUE(modal);
+}
+
+TEST(MessageBox, HasOneButtonAndReturnsWhenClosed) {
+  int buttons = -1;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      buttons = static_cast<int>(box->buttons().size());
+      text = box->text();
+      box->accept();
+    }
+  });
+  toolkit::showMessageBox("Please update");
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(text, QStringLiteral("Please update"));
+}
+
+}  // namespace
