@@ -12,7 +12,8 @@
 //   [device]                       a new device of the last platform; its keys follow
 //   name= vendor= version= driver= extensions= type= available= compute_units=
 //   clock= global_mem= local_mem= work_group= cache= cacheline=
-//   force=<call> <param|*> <nth> <code>  the nth matching call returns code at once
+//   force=<call> <param|*> <nth> <code>  the nth matching call returns code at once;
+//                                  code "huge": a size query answers SIZE_MAX
 //   include=<file>                 another fixture (a relative path is taken from this one's folder)
 // The loader's own query of the platform's ICD suffix is neither counted nor traced.
 #define CL_TARGET_OPENCL_VERSION 300
@@ -81,6 +82,7 @@ struct Forced {
   cl_uint param;
   int nth;
   cl_int code;
+  bool huge;
   int seen = 0;
 };
 
@@ -151,7 +153,8 @@ void load(World& world, const std::string& path) {
       if (!(fields >> f.call >> param >> nth >> code)) fail("force needs 4 fields: " + value);
       f.param = param == "*" ? any_param : static_cast<cl_uint>(number(param));
       f.nth = static_cast<int>(number(nth));
-      f.code = static_cast<cl_int>(std::strtol(code.c_str(), nullptr, 10));
+      f.huge = code == "huge";
+      f.code = f.huge ? CL_SUCCESS : static_cast<cl_int>(std::strtol(code.c_str(), nullptr, 10));
       world.forced.push_back(f);
     } else if (section == Section::platform) {
       auto& p = world.platforms.back();
@@ -217,17 +220,26 @@ std::string name_of(const _cl_device_id* d) { return "D" + std::to_string(d->ind
 std::string name_of(const _cl_context* c) { return "C" + std::to_string(c->index); }
 
 // Whether a force rule takes this call; every matching rule counts it.
-bool forced(const std::string& call, cl_uint param, cl_int* code) {
+bool forced(const std::string& call, cl_uint param, cl_int* code, bool* huge = nullptr) {
   bool hit = false;
   for (auto& f : world().forced) {
     if (f.call != call || (f.param != any_param && f.param != param)) continue;
     if (++f.seen == f.nth && !hit) {
       hit = true;
       *code = f.code;
+      if (huge != nullptr) *huge = f.huge;
     }
   }
   if (hit) trace(call + " forced " + std::to_string(*code));
   return hit;
+}
+
+// A forced result of an info query: its code, or SIZE_MAX as the size.
+bool forced_info(const std::string& call, cl_uint param, std::size_t* size_ret, cl_int* code) {
+  bool huge = false;
+  if (!forced(call, param, code, &huge)) return false;
+  if (huge && size_ret != nullptr) *size_ret = SIZE_MAX;
+  return true;
 }
 
 bool known(const _cl_platform_id* p) {
@@ -296,7 +308,7 @@ cl_int CL_API_CALL get_platform_info(cl_platform_id p, cl_platform_info param,
   if (!known(p)) return CL_INVALID_PLATFORM;
   trace("clGetPlatformInfo " + name_of(p) + " " + hex(param) + mode(value));
   cl_int code;
-  if (forced("clGetPlatformInfo", param, &code)) return code;
+  if (forced_info("clGetPlatformInfo", param, size_ret, &code)) return code;
   switch (param) {
     case CL_PLATFORM_PROFILE: return answer_text(p->profile, value_size, value, size_ret);
     case CL_PLATFORM_VERSION: return answer_text(p->version, value_size, value, size_ret);
@@ -330,7 +342,7 @@ cl_int CL_API_CALL get_device_info(cl_device_id d, cl_device_info param, std::si
   if (!known(d)) return CL_INVALID_DEVICE;
   trace("clGetDeviceInfo " + name_of(d) + " " + hex(param) + mode(value));
   cl_int code;
-  if (forced("clGetDeviceInfo", param, &code)) return code;
+  if (forced_info("clGetDeviceInfo", param, size_ret, &code)) return code;
   switch (param) {
     case CL_DEVICE_NAME: return answer_text(d->name, value_size, value, size_ret);
     case CL_DEVICE_VENDOR: return answer_text(d->vendor, value_size, value, size_ret);
@@ -453,7 +465,7 @@ cl_int CL_API_CALL get_context_info(cl_context c, cl_context_info param, std::si
   if (!known(c)) return CL_INVALID_CONTEXT;
   trace("clGetContextInfo " + name_of(c) + " " + hex(param) + mode(value));
   cl_int code;
-  if (forced("clGetContextInfo", param, &code)) return code;
+  if (forced_info("clGetContextInfo", param, size_ret, &code)) return code;
   switch (param) {
     case CL_CONTEXT_DEVICES: {
       std::vector<cl_device_id> ids(c->devices.begin(), c->devices.end());
