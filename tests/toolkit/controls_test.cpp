@@ -205,7 +205,8 @@ TEST_F(LaidOutWindow, TextAreaIsAReadOnlyLogWithAVerticalScrollBarAndKeepsItsByt
   EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0x11, 0x0A, 0x90));
 
-  const std::string bytes = std::string("INITIALISING: \t[Device 0]\n\xff\xfe odd\r\n", 36) + std::string(1, '\0') + "end";
+  using namespace std::string_literals;
+  const std::string bytes = "INITIALISING: \t[Device 0]\n\xff\xfe odd\r\n\0end"s;
   log.setText(bytes);
   EXPECT_EQ(log.text(), bytes);
   log.setText(log.text() + "Gigaflops:123");
