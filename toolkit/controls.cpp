@@ -417,6 +417,7 @@ void TabPanel::setAttribute(const layout::Entry& entry) {
 
 Label::Label() : Control(new LabelWidget) {
   auto* label = as<LabelWidget>(widget());
+  // Texts are shown as they are, never as markup; they start at the top of the frame.
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->pressed = [this](int x, int y) { return mouseDown(x, y); };

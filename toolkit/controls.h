@@ -96,7 +96,9 @@ class Label : public Control {
   std::string tooltip() const;
   // Mouse-down; the handler gets x and y in points and answers whether it claims the click.
   void setMouseDownHandler(std::function<bool(int x, int y)> handler);
-  bool mouseDown(int x, int y);     // what a press does; for tests too
+  // What a press does: the handler through dispatch; false when it fails. A real press
+  // that the handler does not claim goes on to the label (text selection).
+  bool mouseDown(int x, int y);
 
  protected:
   void setAttribute(const layout::Entry& entry) override;
@@ -124,7 +126,9 @@ class Canvas : public Control {
  public:
   Canvas();
   layout::RecordKind kind() const override { return layout::RecordKind::Canvas; }
-  void setBackdrop(PictureRef picture);  // nullptr: none
+  // Drawn at its own size at the top-left corner; a picture larger than the canvas is
+  // scaled down to fit, keeping its proportions. nullptr: none.
+  void setBackdrop(PictureRef picture);
   const PictureRef& backdrop() const;
 
  protected:
@@ -149,10 +153,13 @@ class WebView : public Control {
  public:
   WebView();
   layout::RecordKind kind() const override { return layout::RecordKind::WebView; }
+  // Chromium starts with the first show or load of a web view, not before.
   void loadURL(const std::string& address);
   std::string requestedURL() const;  // the last address it was told to load
   int loadRequests() const;          // how many times it was told to load
-  // The built-in editing actions; true when handled.
+  // The built-in editing actions; true when handled, false before the view has been
+  // shown or loaded. clear deletes the selection through the page's own editing command
+  // (Qt has no web action for it).
   bool clear();
   bool copy();
   bool cut();
@@ -175,7 +182,7 @@ class PushButton : public Control {
   std::string tooltip() const;
   bool isDefault() const;
   void setActionHandler(std::function<void()> handler);
-  void press();  // what a click does; for tests too
+  void press();  // what a click does (through dispatch); for tests too
 
  protected:
   void setAttribute(const layout::Entry& entry) override;

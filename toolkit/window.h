@@ -28,7 +28,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // The toolkit window's constructor: registers the window as open, then runs Layout,
-  // CreateControls and the open event, in that order. A failure passes to the caller.
+  // CreateControls and the open event, in that order. A failure of Layout or
+  // CreateControls passes to the caller (no open event follows); the open event is a
+  // handler like the others: its failure is reported (dispatch) and the window stays as
+  // far as it got. Afterwards the window is shown when its record said visible.
   void construct();
   const std::string& className() const { return className_; }
   // The open window of that class, nullptr when there is none.
@@ -56,7 +59,11 @@ class Window {
   void applyRecord(std::span<const std::uint8_t> record);
 
   void show();
-  // Paints the window and its controls before it returns; delivers no user input.
+  // Paints the window and its controls before it returns; delivers no user input. It
+  // lets Qt process its queue without user input (layout, expose, paint; right after
+  // the first show it waits up to a second for the window system to expose the window);
+  // input events met meanwhile, also posted ones, are held and posted again afterwards.
+  // A hidden window is left alone.
   void redrawNow();
   void close();
 
