@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/wm_delete.h"
+
 extern char** environ;
 
 namespace {
@@ -75,21 +77,9 @@ std::optional<Clock::time_point> waitMapped(Display* display, double seconds) {
   return std::nullopt;
 }
 
-void sendClose(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 // Ends the application by its window's close request; kills it after 10 s.
 int endApplication(Display* display, pid_t pid) {
-  if (auto window = findWindow(display)) sendClose(display, *window);
+  if (auto window = findWindow(display)) sendWmDelete(display, *window);
   for (int i = 0; i < 1000; ++i) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,10 +1,8 @@
-// Asks an X window to close, as a window manager does for its close button: a
-// WM_DELETE_WINDOW client message. Usage: send_close WINDOW_ID
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
+// Usage: send_close WINDOW_ID
 #include <cstdio>
 #include <cstdlib>
+
+#include "tests/e2e/wm_delete.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,15 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "send_close: no display\n");
     return 1;
   }
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
+  const bool sent = sendWmDelete(display, window);
   XCloseDisplay(display);
-  return sent != 0 ? 0 : 1;
+  return sent ? 0 : 1;
 }
