@@ -1,5 +1,6 @@
 #include "toolkit/controls.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -64,6 +65,27 @@ Qt::Alignment horizontalAlignment(std::int64_t value) {
     case 3: return Qt::AlignRight;
     default: return Qt::AlignLeft;
   }
+}
+
+// A size of the layout. Its points are the unit of its positions too (one device-
+// independent pixel), so text keeps its proportions to the frames it was laid out
+// for. 0 is the application's own size.
+void setFontSize(QFont& font, double size, std::uint8_t unit = 0) {
+  if (size <= 0) {
+    const QFont system = QApplication::font();
+    if (system.pixelSize() > 0) {
+      font.setPixelSize(system.pixelSize());
+    } else {
+      font.setPointSizeF(system.pointSizeF() > 0 ? system.pointSizeF() : 10.0);
+    }
+    return;
+  }
+  switch (unit) {
+    case 3: size *= 72.0; break;         // inches
+    case 4: size *= 72.0 / 25.4; break;  // millimetres
+    default: break;                      // default, pixels, points: all one unit here
+  }
+  font.setPixelSize(std::max(1, static_cast<int>(size + 0.5)));
 }
 
 void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -292,13 +314,7 @@ void Control::applyRecord(Window& window, std::span<const std::uint8_t> record) 
     font.setFamilies({(!fontName || fontName->empty() || *fontName == "System") ? system.family()
                                                                                 : qt(*fontName)});
     const double size = fontSize.value_or(0.0);
-    if (size <= 0) {
-      font.setPointSizeF(system.pointSizeF() > 0 ? system.pointSizeF() : 10.0);
-    } else if (fontUnit == 1) {  // pixels
-      font.setPixelSize(static_cast<int>(size + 0.5));
-    } else {
-      font.setPointSizeF(size);
-    }
+    setFontSize(font, size, fontUnit);
     font.setBold(bold.value_or(false));
     font.setItalic(italic.value_or(false));
     font.setUnderline(underline.value_or(false));
@@ -437,8 +453,7 @@ double Label::textSize() const {
 
 void Label::setTextSize(double points) {
   QFont font = widget()->font();
-  const double system = QApplication::font().pointSizeF();
-  font.setPointSizeF(points > 0 ? points : (system > 0 ? system : 10.0));
+  setFontSize(font, points);
   widget()->setProperty(kFontSizeProperty, points > 0 ? points : 0.0);
   widget()->setFont(font);
 }

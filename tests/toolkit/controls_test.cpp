@@ -148,7 +148,7 @@ TEST_F(LaidOutWindow, PagesCaptionsAndSelection) {
   // The tab panel's font is its tab bar's, not its controls'.
   auto* qtTabs = static_cast<QTabWidget*>(tabs.widget());
   EXPECT_TRUE(qtTabs->tabBar()->font().bold());
-  EXPECT_EQ(qtTabs->tabBar()->font().pointSizeF(), 13.0);
+  EXPECT_EQ(qtTabs->tabBar()->font().pixelSize(), 13);
   EXPECT_FALSE(window.control("Label1")->widget()->font().bold());
 }
 
@@ -176,7 +176,7 @@ TEST_F(LaidOutWindow, LabelTextFontColourAndAlignment) {
   EXPECT_EQ(qtLabel->text(), QStringLiteral("zeverador test...  "));
   EXPECT_EQ(qtLabel->textFormat(), Qt::PlainText);
   EXPECT_EQ(label6.textSize(), 18.0);
-  EXPECT_EQ(qtLabel->font().pointSizeF(), 18.0);
+  EXPECT_EQ(qtLabel->font().pixelSize(), 18);  // the layout's points: its frames' unit
   EXPECT_TRUE(label6.bold());
   EXPECT_EQ(qtLabel->palette().color(QPalette::WindowText), QColor(0x00, 0x53, 0x92, 255));
   EXPECT_TRUE(qtLabel->alignment() & Qt::AlignRight);
@@ -192,7 +192,7 @@ TEST_F(LaidOutWindow, LabelTextFontColourAndAlignment) {
   label1.setTextSize(42);
   label1.setBold(true);
   EXPECT_EQ(label1.textSize(), 42.0);
-  EXPECT_EQ(label1.widget()->font().pointSizeF(), 42.0);
+  EXPECT_EQ(label1.widget()->font().pixelSize(), 42);
   EXPECT_TRUE(label1.bold());
 }
 
