@@ -1,13 +1,5 @@
-// Between the toolkit's own files; not for the program.
+// Between the toolkit's own files (and its tests); not for the program.
 #pragma once
-
-namespace toolkit::internal {
-
-// Destroys the windows handed to Window::adopt, newest first. The run-time calls it
-// before the Qt application goes.
-void releaseAdoptedWindows();
-
-}  // namespace toolkit::internal
 
 #include <functional>
 #include <string_view>
@@ -24,11 +16,14 @@ class MenuItem;
 
 namespace toolkit::internal {
 
+// Destroys the windows handed to Window::adopt, newest first. The run-time calls it
+// before the Qt application goes.
+void releaseAdoptedWindows();
+
 // "Cmd+Q" notation: Cmd is the platform's command key, Ctrl on Linux.
 QKeySequence keySequence(std::string_view shortcut);
 
 // A Qt menu bar for `bar`, owned by `parent`. Choosing an item calls `choose` with it.
-QMenuBar* buildMenuBar(const MenuBar& bar, QWidget* parent,
-                       std::function<void(MenuItem&)> choose);
+QMenuBar* buildMenuBar(const MenuBar& bar, QWidget* parent, std::function<void(MenuItem&)> choose);
 
 }  // namespace toolkit::internal
