@@ -1,4 +1,4 @@
-// Compile-time encoding of layout records. Each kind has a spec struct whose fields
+// Compile-time encoding of layout records. Each kind has a struct of its fields, which
 // are written in the order of that kind's attribute table; the encoder checks every key,
 // type and the entry count against the table, so a record that would not decode does
 // not compile.
@@ -146,7 +146,7 @@ constexpr void writeHead(Encoder& e, const Head& h) {
   e.integer("PanelIndex", h.page);
 }
 
-struct WindowSpec {
+struct WindowFields {
   static constexpr RecordKind kind = RecordKind::Window;
   Given<std::int64_t> width, height, minWidth, minHeight, maxWidth, maxHeight;
   Given<std::int64_t> windowType;
@@ -185,7 +185,7 @@ struct WindowSpec {
   }
 };
 
-struct TabPanelSpec {
+struct TabPanelFields {
   static constexpr RecordKind kind = RecordKind::TabPanel;
   Given<Head> head;
   Given<bool> tabStop, autoDeactivate;
@@ -225,7 +225,7 @@ struct TabPanelSpec {
 
 // What every label of the window shares has a default: font "System" in the default
 // unit, not italic, not underlined, opaque, enabled, no data binding.
-struct LabelSpec {
+struct LabelFields {
   static constexpr RecordKind kind = RecordKind::Label;
   Given<Head> head;
   Given<bool> tabStop, autoDeactivate;
@@ -270,7 +270,7 @@ struct LabelSpec {
   }
 };
 
-struct TextAreaSpec {
+struct TextAreaFields {
   static constexpr RecordKind kind = RecordKind::TextArea;
   Given<Head> head;
   Given<bool> tabStop, autoDeactivate;
@@ -339,7 +339,7 @@ struct TextAreaSpec {
 };
 
 // The picture is not part of the record; transparent is written twice, as the kind has it.
-struct CanvasSpec {
+struct CanvasFields {
   static constexpr RecordKind kind = RecordKind::Canvas;
   Given<Head> head;
   Given<bool> tabStop, autoDeactivate;
@@ -366,7 +366,7 @@ struct CanvasSpec {
 };
 
 // No tab stop entry: the kind has none.
-struct RectangleSpec {
+struct RectangleFields {
   static constexpr RecordKind kind = RecordKind::Rectangle;
   Given<Head> head;
   Given<bool> autoDeactivate;
@@ -394,7 +394,7 @@ struct RectangleSpec {
   }
 };
 
-struct WebViewSpec {
+struct WebViewFields {
   static constexpr RecordKind kind = RecordKind::WebView;
   Given<Head> head;
   Given<bool> tabStop, autoDeactivate;
@@ -416,7 +416,7 @@ struct WebViewSpec {
   }
 };
 
-struct PushButtonSpec {
+struct PushButtonFields {
   static constexpr RecordKind kind = RecordKind::PushButton;
   Given<Head> head;
   Given<bool> tabStop, autoDeactivate;
@@ -455,19 +455,19 @@ struct PushButtonSpec {
   }
 };
 
-template <const auto& Spec>
+template <const auto& Fields>
 consteval std::size_t recordSize() {
-  Encoder counter(std::remove_cvref_t<decltype(Spec)>::kind, nullptr);
-  Spec.write(counter);
+  Encoder counter(std::remove_cvref_t<decltype(Fields)>::kind, nullptr);
+  Fields.write(counter);
   return counter.finish();
 }
 
-// The record of `Spec`, as constant bytes.
-template <const auto& Spec>
-consteval std::array<std::uint8_t, recordSize<Spec>()> encode() {
-  std::array<std::uint8_t, recordSize<Spec>()> bytes{};
-  Encoder writer(std::remove_cvref_t<decltype(Spec)>::kind, bytes.data());
-  Spec.write(writer);
+// The record of `Fields`, as constant bytes.
+template <const auto& Fields>
+consteval std::array<std::uint8_t, recordSize<Fields>()> encode() {
+  std::array<std::uint8_t, recordSize<Fields>()> bytes{};
+  Encoder writer(std::remove_cvref_t<decltype(Fields)>::kind, bytes.data());
+  Fields.write(writer);
   writer.finish();
   return bytes;
 }

@@ -25,7 +25,7 @@ static_assert(kHelpText.size() == 156);
 
 // ---- the window
 
-inline constexpr WindowSpec kWindowSpec{
+inline constexpr WindowFields kWindowFields{
     .width = 694, .height = 480, .minWidth = 64, .minHeight = 64,
     .maxWidth = 32000, .maxHeight = 32000,
     .windowType = 0,  // document window
@@ -38,28 +38,28 @@ inline constexpr WindowSpec kWindowSpec{
 
 // ---- the controls, in creation order
 
-inline constexpr TabPanelSpec kTabPanel1Spec{
+inline constexpr TabPanelFields kTabPanel1Fields{
     .head = Head{"TabPanel1", 20, 16, 654, 444, kLockLT, 47, 0},
     .tabStop = true, .autoDeactivate = true, .tooltip = "", .smallTabs = false,
     .captions = kTabCaptions, .transparent = true, .selectedPage = 0, .visible = true,
     .fontName = "System", .fontSize = 13.0f, .bold = true, .italic = false,
     .underline = false, .parent = ""};
 
-inline constexpr LabelSpec kText_DevicesSpec{
+inline constexpr LabelFields kText_DevicesFields{
     .head = Head{"Text_Devices", 34, 51, 640, 40, kLockLT, 1, 1},
     .tabStop = true, .autoDeactivate = false, .tooltip = "",
     .multiline = true, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0xDD0000}, .text = "", .visible = true, .bold = false,
     .fontSize = 15.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kStaticText10Spec{
+inline constexpr LabelFields kStaticText10Fields{
     .head = Head{"StaticText10", 28, 53, 626, 49, kLockLT, 0, 2},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = true, .selectable = false, .alignment = kAlignDefault,
     .textColour = Rgb{0x000000}, .text = kHelpText, .visible = true, .bold = false,
     .fontSize = 13.0f, .parent = "TabPanel1"};
 
-inline constexpr TextAreaSpec kTextArea1_consoleSpec{
+inline constexpr TextAreaFields kTextArea1_consoleFields{
     .head = Head{"TextArea1_console", 28, 117, 761, 487, kLockT, 1, 2},
     .tabStop = true, .autoDeactivate = true, .backColour = Rgb{0xFFFFFF},
     .hasBorder = true, .format = "", .tooltip = "", .hideSelection = true,
@@ -71,112 +71,112 @@ inline constexpr TextAreaSpec kTextArea1_consoleSpec{
     .spellCheck = true, .maximumCharacters = 0, .validationMask = "", .readOnly = true,
     .characterMode = 0, .parent = "TabPanel1"};
 
-inline constexpr CanvasSpec kGPULogoSpec{
+inline constexpr CanvasFields kGPULogoFields{
     .head = Head{"GPULogo", 542, 99, 112, 96, kLockLT, 8, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "", .focusRing = false,
     .visible = true, .acceptFocus = false, .acceptTabs = false, .transparent = true,
     .doubleBuffer = false, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel9Spec{
+inline constexpr LabelFields kLabel9Fields{
     .head = Head{"Label9", 27, 410, 273, 34, kLockLT, 12, 1},
     .tabStop = true, .autoDeactivate = false, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0xBE2015}, .text = "", .visible = true, .bold = true,
     .fontSize = 28.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel8Spec{
+inline constexpr LabelFields kLabel8Fields{
     .head = Head{"Label8", 316, 322, 148, 24, kLockLT, 13, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignRight,
     .textColour = Rgb{0x005392}, .text = "", .visible = true, .bold = true,
     .fontSize = 20.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel10Spec{
+inline constexpr LabelFields kLabel10Fields{
     .head = Head{"Label10", 316, 246, 196, 15, kLockLT, 14, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0x000000}, .text = "", .visible = true, .bold = false,
     .fontSize = 12.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel12Spec{
+inline constexpr LabelFields kLabel12Fields{
     .head = Head{"Label12", 32, 370, 262, 28, kLockLT, 15, 1},
     .tabStop = true, .autoDeactivate = false, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0xC93422}, .text = "", .visible = true, .bold = false,
     .fontSize = 16.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel6Spec{
+inline constexpr LabelFields kLabel6Fields{
     .head = Head{"Label6", 312, 264, 148, 24, kLockLT, 10, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignRight,
     .textColour = Rgb{0x005392}, .text = "zeverador test...  ", .visible = true,
     .bold = true, .fontSize = 18.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel11Spec{
+inline constexpr LabelFields kLabel11Fields{
     .head = Head{"Label11", 316, 300, 196, 15, kLockLT, 16, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0x000000}, .text = "", .visible = true, .bold = false,
     .fontSize = 12.0f, .parent = "TabPanel1"};
 
-inline constexpr CanvasSpec kPcieInfoSpec{
+inline constexpr CanvasFields kPcieInfoFields{
     .head = Head{"PcieInfo", 313, 104, 202, 133, kLockLT, 18, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "", .focusRing = true,
     .visible = true, .acceptFocus = false, .acceptTabs = false, .transparent = true,
     .doubleBuffer = false, .parent = "TabPanel1"};
 
-inline constexpr CanvasSpec kCanvas1Spec{
+inline constexpr CanvasFields kCanvas1Fields{
     .head = Head{"Canvas1", 302, 355, 372, 105, kLockLTRB, 19, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "", .focusRing = true,
     .visible = true, .acceptFocus = false, .acceptTabs = false, .transparent = true,
     .doubleBuffer = false, .parent = "TabPanel1"};
 
-inline constexpr RectangleSpec kBalkenGBSSpec{
+inline constexpr RectangleFields kBalkenGBSFields{
     .head = Head{"BalkenGBS", 416, 412, 10, 19, kLockLT, 0, 1},
     .autoDeactivate = true, .borderWidth = 0.0, .borderBottomRightColour = Rgb{0x000000},
     .fillColour = Rgb{0x005392}, .tooltip = "", .borderTopLeftColour = Rgb{0x000000},
     .transparent = false, .visible = false, .parent = "Canvas1"};
 
-inline constexpr LabelSpec kmaxPCILabelSpec{
+inline constexpr LabelFields kmaxPCILabelFields{
     .head = Head{"maxPCILabel", 330, 411, 82, 20, kLockLT, 1, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignDefault,
     .textColour = Rgb{0x005392}, .text = "", .visible = true, .bold = false,
     .fontSize = 16.0f, .parent = "Canvas1"};
 
-inline constexpr LabelSpec kLabel14Spec{
+inline constexpr LabelFields kLabel14Fields{
     .head = Head{"Label14", 50, 131, 240, 52, kLockLTRB, 21, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = true, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0x4F0081}, .text = "", .visible = true, .bold = true,
     .fontSize = 0.0f, .parent = "TabPanel1"};
 
-inline constexpr CanvasSpec kGIGAFLOPSSpec{
+inline constexpr CanvasFields kGIGAFLOPSFields{
     .head = Head{"GIGAFLOPS", 104, 189, 130, 136, kLockTR, 22, 1},
     .tabStop = true, .autoDeactivate = false, .tooltip = "", .focusRing = true,
     .visible = true, .acceptFocus = false, .acceptTabs = false, .transparent = true,
     .doubleBuffer = false, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel15Spec{
+inline constexpr LabelFields kLabel15Fields{
     .head = Head{"Label15", 77, 103, 184, 26, kLockLT, 23, 1},
     .tabStop = true, .autoDeactivate = true, .tooltip = "",
     .multiline = false, .selectable = false, .alignment = kAlignCentre,
     .textColour = Rgb{0x460073}, .text = "avg Gigaflops:", .visible = false, .bold = false,
     .fontSize = 20.0f, .parent = "TabPanel1"};
 
-inline constexpr LabelSpec kLabel1Spec{
+inline constexpr LabelFields kLabel1Fields{
     .head = Head{"Label1", 226, 83, 242, 25, kLockLT, 0, 3},
     .tabStop = true, .autoDeactivate = true, .tooltip = "click to show github site",
     .multiline = false, .selectable = true, .alignment = kAlignCentre,
     .textColour = Rgb{0x0433FF}, .text = kNBodyDemoPage, .visible = true, .bold = false,
     .fontSize = 0.0f, .parent = "TabPanel1"};
 
-inline constexpr WebViewSpec kHTMLViewer1Spec{
+inline constexpr WebViewFields kHTMLViewer1Fields{
     .head = Head{"HTMLViewer1", 29, 120, 637, 320, kLockLT, 1, 3},
     .tabStop = true, .autoDeactivate = true, .tooltip = "", .visible = false,
     .renderer = 0, .parent = "TabPanel1"};
 
-inline constexpr PushButtonSpec krunagainSpec{
+inline constexpr PushButtonFields krunagainFields{
     .head = Head{"runagain", 104, 337, 130, 20, kLockLT, 24, 1},
     .tabStop = true, .autoDeactivate = true, .buttonStyle = 0, .cancel = false,
     .caption = "RUN again", .isDefault = true,
@@ -186,28 +186,28 @@ inline constexpr PushButtonSpec krunagainSpec{
 
 // ---- the records
 
-inline constexpr auto kWindow = encode<kWindowSpec>();
-inline constexpr auto kTabPanel1 = encode<kTabPanel1Spec>();
-inline constexpr auto kText_Devices = encode<kText_DevicesSpec>();
-inline constexpr auto kStaticText10 = encode<kStaticText10Spec>();
-inline constexpr auto kTextArea1_console = encode<kTextArea1_consoleSpec>();
-inline constexpr auto kGPULogo = encode<kGPULogoSpec>();
-inline constexpr auto kLabel9 = encode<kLabel9Spec>();
-inline constexpr auto kLabel8 = encode<kLabel8Spec>();
-inline constexpr auto kLabel10 = encode<kLabel10Spec>();
-inline constexpr auto kLabel12 = encode<kLabel12Spec>();
-inline constexpr auto kLabel6 = encode<kLabel6Spec>();
-inline constexpr auto kLabel11 = encode<kLabel11Spec>();
-inline constexpr auto kPcieInfo = encode<kPcieInfoSpec>();
-inline constexpr auto kCanvas1 = encode<kCanvas1Spec>();
-inline constexpr auto kBalkenGBS = encode<kBalkenGBSSpec>();
-inline constexpr auto kmaxPCILabel = encode<kmaxPCILabelSpec>();
-inline constexpr auto kLabel14 = encode<kLabel14Spec>();
-inline constexpr auto kGIGAFLOPS = encode<kGIGAFLOPSSpec>();
-inline constexpr auto kLabel15 = encode<kLabel15Spec>();
-inline constexpr auto kLabel1 = encode<kLabel1Spec>();
-inline constexpr auto kHTMLViewer1 = encode<kHTMLViewer1Spec>();
-inline constexpr auto krunagain = encode<krunagainSpec>();
+inline constexpr auto kWindow = encode<kWindowFields>();
+inline constexpr auto kTabPanel1 = encode<kTabPanel1Fields>();
+inline constexpr auto kText_Devices = encode<kText_DevicesFields>();
+inline constexpr auto kStaticText10 = encode<kStaticText10Fields>();
+inline constexpr auto kTextArea1_console = encode<kTextArea1_consoleFields>();
+inline constexpr auto kGPULogo = encode<kGPULogoFields>();
+inline constexpr auto kLabel9 = encode<kLabel9Fields>();
+inline constexpr auto kLabel8 = encode<kLabel8Fields>();
+inline constexpr auto kLabel10 = encode<kLabel10Fields>();
+inline constexpr auto kLabel12 = encode<kLabel12Fields>();
+inline constexpr auto kLabel6 = encode<kLabel6Fields>();
+inline constexpr auto kLabel11 = encode<kLabel11Fields>();
+inline constexpr auto kPcieInfo = encode<kPcieInfoFields>();
+inline constexpr auto kCanvas1 = encode<kCanvas1Fields>();
+inline constexpr auto kBalkenGBS = encode<kBalkenGBSFields>();
+inline constexpr auto kmaxPCILabel = encode<kmaxPCILabelFields>();
+inline constexpr auto kLabel14 = encode<kLabel14Fields>();
+inline constexpr auto kGIGAFLOPS = encode<kGIGAFLOPSFields>();
+inline constexpr auto kLabel15 = encode<kLabel15Fields>();
+inline constexpr auto kLabel1 = encode<kLabel1Fields>();
+inline constexpr auto kHTMLViewer1 = encode<kHTMLViewer1Fields>();
+inline constexpr auto krunagain = encode<krunagainFields>();
 
 struct ControlRow {
   std::string_view name;
