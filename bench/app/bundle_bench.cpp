@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
       XWindowAttributes attributes{};
       XGetWindowAttributes(display, window, &attributes);
       const int menu = attributes.height - 480;
-      click(window, 430, menu + 16 + 12);  // the About tab
+      click(window, 400, menu + 16 + 12);  // the About tab
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       click(window, 347, menu + 83 + 12);  // the link label
       std::this_thread::sleep_for(std::chrono::seconds(6));

@@ -83,7 +83,7 @@ case "$case" in
   about)
     # The third tab's caption lies at the right of the first two, in the tab bar at the
     # top of the tab panel (20,16); the link label at 226,83 is 242 x 25.
-    xdotool mousemove --window "$window" 430 $((menu + 16 + 12)) click 1
+    xdotool mousemove --window "$window" 400 $((menu + 16 + 12)) click 1
     sleep 0.5
     xdotool mousemove --window "$window" 347 $((menu + 83 + 12)) click 1
     engine=""
