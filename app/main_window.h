@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QWidget>  // toolkit/controls.h holds a QPointer<QWidget>
 
 #include "app/platform/services.h"
 #include "toolkit/application.h"

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <QPointer>
+#include <QWidget>
 #include <QRect>
 
 #include "toolkit/layout_record.h"
