@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-
 #include "app/platform/services.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
