@@ -168,7 +168,8 @@ std::string device_block(cl_device_id d, std::size_t j) {
   s += std::string("\tDouble-Precision: \t") +
        (extensions.find("cl_khr_fp64") != std::string::npos ? "Yes" : "No") + "\n";
   s += "\tExtensions: \n";
-  std::istringstream pieces(extensions + " ");
+  // A piece at every blank; a trailing blank (or an empty text) adds no piece.
+  std::istringstream pieces(extensions);
   for (std::string piece; std::getline(pieces, piece, ' ');) s += "\t\t\t\t" + piece + "\n";
   return s + "\n";
 }
