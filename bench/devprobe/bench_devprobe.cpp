@@ -52,12 +52,6 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-struct Figures {
-  double median_ms = 0;
-  double min_ms = 0;
-  long peak_rss_kib = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
