@@ -26,9 +26,10 @@ int exitCodeOf(int status) {
   return -1;
 }
 
-// How long the synchronous wait sleeps on a silent pipe before it asks whether the
-// shell has ended. Only matters when something the command left in the background
-// still holds the pipe open; the usual end is noticed through the pipe at once.
+// The synchronous wait asks whether the shell has ended after every read, and at
+// least this often on a silent pipe. Only matters when something the command left
+// in the background still holds the pipe open (and may go on writing to it); the
+// usual end is noticed through the pipe at once.
 constexpr int kQuietPipeCheckMs = 20;
 
 // Owns the spawn attributes for the length of one posix_spawn call.
@@ -152,10 +153,8 @@ void PosixCommandRunner::waitForEnd() {
   int status = 0;
   while (pipe_ >= 0) {
     pollfd p{pipe_, POLLIN, 0};
-    const int r = ::poll(&p, 1, kQuietPipeCheckMs);
-    if (r > 0) {
-      drain();
-    } else if (r == 0 && waitFor(pid_, status, WNOHANG) == pid_) {
+    if (::poll(&p, 1, kQuietPipeCheckMs) > 0) drain();
+    if (waitFor(pid_, status, WNOHANG) == pid_) {
       finish(status);
       return;
     }

@@ -147,6 +147,21 @@ TEST(RunnerInBothModes, EndsWithTheShellNotWithItsBackgroundChildren) {
   }
 }
 
+// ... also while that background child goes on writing to the output.
+TEST(RunnerInBothModes, EndsWithTheShellWhileItsBackgroundChildrenWrite) {
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    platform_test::TempFolder temp;
+    const fs::path pidFile = temp.path() / "pid";
+    PosixCommandRunner runner;
+    runToEnd(runner, mode,
+             "(while :; do echo x; done) & echo $! > " +
+                 FolderItem(pidFile).shellPath() + "; sleep 0.1; exit 3");
+    EXPECT_EQ(runner.exitCode(), 3);
+    kill(std::stoi(readFile(pidFile)), SIGKILL);
+  }
+}
+
 TEST(CommandRunner, SynchronousIsDefaultAndEndsInRun) {
   PosixCommandRunner runner;
   EXPECT_EQ(runner.exitCode(), -1);
