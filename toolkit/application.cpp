@@ -32,11 +32,6 @@ std::map<std::string, std::vector<std::string>, std::less<>>& eventTables() {
   return tables;
 }
 
-std::unique_ptr<QApplication>& qtApplication() {
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-
 }  // namespace
 
 Application::Application() = default;
@@ -84,10 +79,10 @@ Runtime::Runtime(int& argc, char** argv) : argc_(argc), argv_(argv), previous_(g
 }
 
 Runtime::~Runtime() {
-  if (ownsQtApplication_) {
+  if (qtApplication_) {
     // Windows (and their web views) go before the Qt application.
     internal::releaseAdoptedWindows();
-    qtApplication().reset();
+    qtApplication_.reset();
   }
   if (gRuntime == this) gRuntime = previous_;
 }
@@ -100,7 +95,6 @@ Runtime& Runtime::current() {
 void Runtime::declareHighResolutionSupport(bool on) {
   // Qt 6 always scales for high-resolution screens; what is left to choose is how a
   // fractional scale factor is used. PassThrough keeps it exact (1.25 stays 1.25).
-  highResolution_ = on;
   if (qApp == nullptr) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         on ? Qt::HighDpiScaleFactorRoundingPolicy::PassThrough
@@ -114,7 +108,7 @@ void Runtime::enableDarkModeSupport() {
 }
 
 void Runtime::setUpBuiltInClasses() {
-  if (qtApplication() || qApp != nullptr) return;
+  if (qApp != nullptr) return;
   // The web view shares OpenGL contexts with the widgets; Qt wants this before the
   // application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -124,8 +118,7 @@ void Runtime::setUpBuiltInClasses() {
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
-  qtApplication() = std::make_unique<QApplication>(argc_, argv_);
-  ownsQtApplication_ = true;
+  qtApplication_ = std::make_unique<QApplication>(argc_, argv_);
 }
 
 void Runtime::bindPluginEntryPoints() {

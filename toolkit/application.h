@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QApplication;
+
 namespace toolkit {
 
 class MenuBar;
@@ -82,8 +84,7 @@ class Runtime {
   int& argc_;
   char** argv_;
   Runtime* previous_ = nullptr;  // a run-time made while another exists (tests)
-  bool ownsQtApplication_ = false;
-  bool highResolution_ = false;
+  std::unique_ptr<QApplication> qtApplication_;  // when this run-time made it
   bool loopRan_ = false;
   int exitCode_ = 0;
 };
