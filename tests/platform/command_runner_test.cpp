@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,34 +132,33 @@ TEST(RunnerInBothModes, SeveralRunsOnOneRunnerEachGiveTheirOwnOutput) {
   }
 }
 
-// A command may leave something in the background that holds the output open; the
-// run has ended when the command line has.
+// A command may leave something in the background that holds the output open, and
+// that may even go on writing to it; the run has ended when the command line has.
 TEST(RunnerInBothModes, EndsWithTheShellNotWithItsBackgroundChildren) {
+  struct Case {
+    std::string background;
+    std::string rest;
+    int exitCode;
+    std::optional<std::string> output;  // none: whatever the child wrote meanwhile
+  };
+  const std::vector<Case> cases = {
+      {"sleep 1000", "printf done", 0, "done"},
+      {"while :; do echo x; done", "sleep 0.1; exit 3", 3, std::nullopt},
+  };
   for (Mode mode : kBothModes) {
-    SCOPED_TRACE(modeName(mode));
-    platform_test::TempFolder temp;
-    const fs::path pidFile = temp.path() / "pid";
-    PosixCommandRunner runner;
-    runToEnd(runner, mode,
-             "sleep 1000 & echo $! > " + FolderItem(pidFile).shellPath() + "; printf done");
-    EXPECT_EQ(runner.output(), "done");
-    EXPECT_EQ(runner.exitCode(), 0);
-    kill(std::stoi(readFile(pidFile)), SIGKILL);
-  }
-}
-
-// ... also while that background child goes on writing to the output.
-TEST(RunnerInBothModes, EndsWithTheShellWhileItsBackgroundChildrenWrite) {
-  for (Mode mode : kBothModes) {
-    SCOPED_TRACE(modeName(mode));
-    platform_test::TempFolder temp;
-    const fs::path pidFile = temp.path() / "pid";
-    PosixCommandRunner runner;
-    runToEnd(runner, mode,
-             "(while :; do echo x; done) & echo $! > " +
-                 FolderItem(pidFile).shellPath() + "; sleep 0.1; exit 3");
-    EXPECT_EQ(runner.exitCode(), 3);
-    kill(std::stoi(readFile(pidFile)), SIGKILL);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(modeName(mode)) + ": " + c.background);
+      platform_test::TempFolder temp;
+      const fs::path pidFile = temp.path() / "pid";
+      PosixCommandRunner runner;
+      runToEnd(runner, mode,
+               c.background + " & echo $! > " + FolderItem(pidFile).shellPath() + "; " + c.rest);
+      EXPECT_EQ(runner.exitCode(), c.exitCode);
+      if (c.output) {
+        EXPECT_EQ(runner.output(), *c.output);
+      }
+      kill(std::stoi(readFile(pidFile)), SIGKILL);
+    }
   }
 }
 
