@@ -136,7 +136,12 @@ void NewAppInstance() {
   appSlot()->closeColorPickers();
 }
 
-void Finalise() { appSlot().reset(); }
+void Finalise() {
+  appSlot().reset();
+  // The caches are statics: left to the end of the process, their pixmaps would go
+  // after the Qt application.
+  ReleasePictures();
+}
 
 void InitFileTypes() {}
 

@@ -179,8 +179,10 @@ toolkit::PictureRef PCIeZeverador();
 toolkit::PictureRef pciegen3vsgen4();
 toolkit::PictureRef Bildschirmfoto128();
 
-// Back to untried with nothing cached; tests only.
-void ResetPictureCacheForTesting();
+// Back to untried with nothing cached. Finalise calls it so that no pixmap outlives
+// the Qt application; tests call it between cases.
+void ReleasePictures();
+void ResetPictureCacheForTesting();  // the same, under the name the tests use
 
 // ---------------------------------------------------------------------------- start-up
 
@@ -202,7 +204,8 @@ void ApplicationAddMenuHandlers();
 // Registers the event tables of the program's classes; runs once.
 void RegisterClasses();
 
-// Drops the application object; the run-time drops the windows it keeps.
+// Drops the application object and the cached pictures; the run-time then drops the
+// windows it keeps and the Qt application.
 void Finalise();
 
 }  // namespace startup

@@ -39,10 +39,12 @@ toolkit::PictureRef PCIeZeverador() { return picture(gPCIeZeverador); }
 toolkit::PictureRef pciegen3vsgen4() { return picture(gPciegen3vsgen4); }
 toolkit::PictureRef Bildschirmfoto128() { return picture(gBildschirmfoto128); }
 
-void ResetPictureCacheForTesting() {
+void ReleasePictures() {
   for (PictureSlot* slot : {&gRadeonLogo, &gLogoGeforce, &gM1Logo, &gPCIeZeverador,
                             &gPciegen3vsgen4, &gBildschirmfoto128}) {
     slot->tried = false;
     slot->cached.reset();
   }
 }
+
+void ResetPictureCacheForTesting() { ReleasePictures(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +78,13 @@ TEST_F(PicturesTest, AccessorsKeepTheirOwnState) {
   EXPECT_EQ(PCIeZeverador(), nullptr);
   EXPECT_EQ(loader.count("pciegen3vsgen4"), 1);
   EXPECT_EQ(loader.count("PCIeZeverador"), 2);
+}
+
+TEST_F(PicturesTest, FinalisationDropsTheCacheBeforeTheQtApplicationGoes) {
+  std::weak_ptr<const toolkit::Picture> kept = RadeonLogo();
+  ASSERT_FALSE(kept.expired());
+  startup::Finalise();
+  EXPECT_TRUE(kept.expired());
 }
 
 // The pictures the build draws into the bundle, found by the bundle loader's rule: a
