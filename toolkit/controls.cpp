@@ -69,9 +69,9 @@ Qt::Alignment horizontalAlignment(std::int64_t value) {
 
 // A size of the layout. Its points are the unit of its positions too (one device-
 // independent pixel), so text keeps its proportions to the frames it was laid out
-// for. 0 is the application's own size.
+// for. 0 (and anything not above it, NaN too) is the application's own size.
 void setFontSize(QFont& font, double size, std::uint8_t unit = 0) {
-  if (size <= 0) {
+  if (!(size > 0)) {
     const QFont system = QApplication::font();
     if (system.pixelSize() > 0) {
       font.setPixelSize(system.pixelSize());
@@ -85,7 +85,9 @@ void setFontSize(QFont& font, double size, std::uint8_t unit = 0) {
     case 4: size *= 72.0 / 25.4; break;  // millimetres
     default: break;                      // default, pixels, points: all one unit here
   }
-  font.setPixelSize(std::max(1, static_cast<int>(size + 0.5)));
+  // Bounded before the conversion to int, which is undefined past its range.
+  constexpr double kLargest = 4096;  // beyond any screen
+  font.setPixelSize(std::max(1, static_cast<int>(std::min(size, kLargest) + 0.5)));
 }
 
 void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -194,6 +196,26 @@ TEST_F(LaidOutWindow, LabelTextFontColourAndAlignment) {
   EXPECT_EQ(label1.textSize(), 42.0);
   EXPECT_EQ(label1.widget()->font().pixelSize(), 42);
   EXPECT_TRUE(label1.bold());
+}
+
+TEST_F(LaidOutWindow, FontSizesOutsideAnyScreenStayDefined) {
+  auto& label = window.controlAs<Label>("Label6");
+  struct Case {
+    double size;
+    bool systemSize;  // else at least 1000 pixels
+  };
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const Case& c : {Case{std::numeric_limits<double>::quiet_NaN(), true}, Case{-kInfinity, true},
+                        Case{-5, true}, Case{1e30, false}, Case{kInfinity, false}}) {
+    label.setTextSize(c.size);
+    const QFont font = label.widget()->font();
+    if (c.systemSize) {
+      EXPECT_EQ(label.textSize(), 0.0) << c.size;
+      EXPECT_EQ(font.pointSizeF(), QApplication::font().pointSizeF()) << c.size;
+    } else {
+      EXPECT_GE(font.pixelSize(), 1000) << c.size;
+    }
+  }
 }
 
 TEST_F(LaidOutWindow, TextAreaIsAReadOnlyLogWithAVerticalScrollBarAndKeepsItsBytes) {
