@@ -17,6 +17,9 @@ std::unique_ptr<Quillon_RIduzAruvu_Zeverador>& appSlot() {
   return app;
 }
 
+// The application class binds only the open event.
+std::vector<std::string> applicationEvents() { return {"Open"}; }
+
 template <class T>
 T& present(T* service, const char* what) {
   if (service == nullptr) throw toolkit::NilObjectException(std::string("no ") + what);
@@ -39,11 +42,12 @@ void Quillon_RIduzAruvu_Zeverador::Event_Open() {
 }
 
 bool Quillon_RIduzAruvu_Zeverador::IsEventImplemented(std::string_view eventName) const {
-  startup::RegisterClasses();
   return toolkit::isEventImplemented(kClassName, eventName);
 }
 
-std::vector<std::string> Quillon_RIduzAruvu_Zeverador::eventTable() const { return {"Open"}; }
+std::vector<std::string> Quillon_RIduzAruvu_Zeverador::eventTable() const {
+  return applicationEvents();
+}
 
 platform::CommandRunnerFactory& Quillon_RIduzAruvu_Zeverador::runners() const {
   return present(services_.runners, "command runners");
@@ -91,7 +95,8 @@ void UseServices(platform::Services services) { givenServices() = services; }
 
 void RegisterClasses() {
   static const bool registered = [] {
-    toolkit::registerEventTable(std::string(Quillon_RIduzAruvu_Zeverador::kClassName), {"Open"});
+    toolkit::registerEventTable(std::string(Quillon_RIduzAruvu_Zeverador::kClassName),
+                                applicationEvents());
     toolkit::registerEventTable(std::string(Window1::kClassName),
                                 {"Layout", "CreateControls", "Open", "Close"});
     return true;

@@ -137,7 +137,6 @@ void Window1::Event_Open() {}
 void Window1::Event_Close() { toolkit::quitApplication(0); }
 
 bool Window1::IsEventImplemented(std::string_view eventName) const {
-  startup::RegisterClasses();
   return toolkit::isEventImplemented(kClassName, eventName);
 }
 
