@@ -2,19 +2,18 @@
 // checked against what the OpenCL C API itself answers.
 #define CL_TARGET_OPENCL_VERSION 120
 #include <CL/cl.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "spawn_capture.h"
 
 extern char** environ;
 
@@ -22,39 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using Outcome = Captured;
 
 Outcome run_devprobe(std::vector<std::string> args) {
   char pattern[] = "/tmp/devprobe-pocl-XXXXXX";
   const fs::path dir = ::mkdtemp(pattern);
   args.insert(args.begin(), DEVPROBE_PATH);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Outcome outcome;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-    ::waitpid(pid, &outcome.status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = slurp(dir / "out");
-  outcome.err = slurp(dir / "err");
+  Outcome outcome = run_captured(std::move(args), environ, dir);
   fs::remove_all(dir);
   return outcome;
 }

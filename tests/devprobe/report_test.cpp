@@ -12,11 +12,8 @@
 //    "-version" banner>
 //   trace:                                 optional
 //   <the calls the driver saw, in order>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +28,7 @@
 #include <vector>
 
 #include "escapes.h"
+#include "spawn_capture.h"
 
 extern char** environ;
 
@@ -55,13 +53,6 @@ std::string unescaped(const std::string& raw) {
   const auto text = unescape(raw);
   if (!text) ADD_FAILURE() << "unknown escape in " << raw;
   return text.value_or(raw);
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 Case read_case(const fs::path& path) {
@@ -111,10 +102,7 @@ std::vector<Case> all_cases() {
   return cases;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
+struct Outcome : Captured {
   std::string trace;
 };
 
@@ -161,27 +149,9 @@ Outcome run_devprobe(const Case& c) {
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::string program = DEVPROBE_PATH;
-  std::vector<std::string> arg_strings{program};
-  arg_strings.insert(arg_strings.end(), c.args.begin(), c.args.end());
-  std::vector<char*> argv;
-  for (auto& s : arg_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Outcome run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
-    ::waitpid(pid, &run.status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = slurp(dir / "out");
-  run.err = slurp(dir / "err");
+  std::vector<std::string> args{DEVPROBE_PATH};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  Outcome run{run_captured(std::move(args), envp.data(), dir), {}};
   if (c.has_trace) run.trace = slurp(dir / "trace");
   fs::remove_all(dir);
   return run;
