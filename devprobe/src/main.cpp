@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers.h"
 #include "cl_bindings.h"
 #include "format.h"
 #include "memsize.h"
@@ -43,13 +44,34 @@ void write_error(const cl::Error& error) {
 
 void write_unknown_error() { write_line("Error: init(): unknown error!"); }
 
-// A text value ends at its first NUL, whatever size the driver gave.
-template <typename Object, typename Info>
-std::string text_info(const Object& object, Info name) {
-  std::string value;
-  object.getInfo(name, &value);
-  value.resize(std::strlen(value.c_str()));
-  return value;
+// Texts and id lists go through the C API with every size checked (answers.h): the
+// bindings believe whatever size a driver gives.
+std::string text_info(const cl::Platform& platform, cl_platform_info name) {
+  return answers::text(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetPlatformInfo(platform(), name, size, value, size_ret);
+      },
+      __GET_PLATFORM_INFO_ERR);
+}
+
+std::string text_info(const cl::Device& device, cl_device_info name) {
+  return answers::text(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetDeviceInfo(device(), name, size, value, size_ret);
+      },
+      __GET_DEVICE_INFO_ERR);
+}
+
+// The devices that a context reports, each retained as the bindings would.
+std::vector<cl::Device> context_devices(const cl::Context& context) {
+  const auto ids = answers::ids<cl_device_id>(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetContextInfo(context(), CL_CONTEXT_DEVICES, size, value, size_ret);
+      },
+      __GET_CONTEXT_INFO_ERR);
+  std::vector<cl::Device> list;
+  for (cl_device_id id : ids) list.emplace_back(id, true);
+  return list;
 }
 
 void write_device_block(const cl::Device& device, std::size_t j) {
@@ -172,7 +194,7 @@ void init(bool shared) {
       }
       keep_context(new cl::Context(candidates, properties));
       devices.clear();
-      context->getInfo(CL_CONTEXT_DEVICES, &devices);
+      devices = context_devices(*context);
       header = "[shared OpenCL+OpenGL Context]";
     }
     write_line(header);
