@@ -30,9 +30,10 @@ void keep_context(cl::Context* created) {
 }
 
 // The application reads the report as soon as devprobe ends, line by line: every
-// line is flushed as written.
+// line is flushed as written, and a driver's text in it cannot break it.
 void write_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string line = format::printable(text);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
