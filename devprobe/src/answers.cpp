@@ -26,6 +26,11 @@ std::vector<char> read(const Query& query, const char* call, std::size_t unit) {
   return bytes;
 }
 
+std::size_t id_count(cl_uint count, std::size_t unit, const char* call) {
+  if (count > max_bytes / unit) throw cl::Error(CL_OUT_OF_HOST_MEMORY, call);
+  return count;
+}
+
 std::string text(const Query& query, const char* call) {
   const std::vector<char> bytes = read(query, call);
   return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));

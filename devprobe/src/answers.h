@@ -31,6 +31,10 @@ std::vector<char> read(const Query& query, const char* call, std::size_t unit = 
 // A text: the bytes up to the first NUL, or all of them when the driver wrote none.
 std::string text(const Query& query, const char* call);
 
+// A count of ids that a count query answered, refused (CL_OUT_OF_HOST_MEMORY) when
+// that many ids of `unit` bytes would take more than max_bytes.
+std::size_t id_count(cl_uint count, std::size_t unit, const char* call);
+
 // A list of ids.
 template <typename Id>
 std::vector<Id> ids(const Query& query, const char* call) {

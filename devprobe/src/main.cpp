@@ -45,8 +45,8 @@ void write_error(const cl::Error& error) {
 
 void write_unknown_error() { write_line("Error: init(): unknown error!"); }
 
-// Texts and id lists go through the C API with every size checked (answers.h): the
-// bindings believe whatever size a driver gives.
+// Texts and id lists go through the C API with every size and count checked
+// (answers.h): the bindings believe whatever a driver gives.
 std::string text_info(const cl::Platform& platform, cl_platform_info name) {
   return answers::text(
       [&](std::size_t size, void* value, std::size_t* size_ret) {
@@ -63,16 +63,35 @@ std::string text_info(const cl::Device& device, cl_device_info name) {
       __GET_DEVICE_INFO_ERR);
 }
 
-// The devices that a context reports, each retained as the bindings would.
-std::vector<cl::Device> context_devices(const cl::Context& context) {
-  const auto ids = answers::ids<cl_device_id>(
-      [&](std::size_t size, void* value, std::size_t* size_ret) {
-        return ::clGetContextInfo(context(), CL_CONTEXT_DEVICES, size, value, size_ret);
-      },
-      __GET_CONTEXT_INFO_ERR);
+// Each device retained, as the bindings would.
+std::vector<cl::Device> retained(const std::vector<cl_device_id>& ids) {
   std::vector<cl::Device> list;
   for (cl_device_id id : ids) list.emplace_back(id, true);
   return list;
+}
+
+// All devices of a platform: asked for their count, then for that many. A count
+// query that finds no device (CL_DEVICE_NOT_FOUND) is no failure.
+std::vector<cl::Device> platform_devices(const cl::Platform& platform) {
+  cl_uint count = 0;
+  cl_int error = ::clGetDeviceIDs(platform(), CL_DEVICE_TYPE_ALL, 0, nullptr, &count);
+  if (error != CL_SUCCESS && error != CL_DEVICE_NOT_FOUND)
+    throw cl::Error(error, __GET_DEVICE_IDS_ERR);
+  std::vector<cl_device_id> ids(
+      answers::id_count(count, sizeof(cl_device_id), __GET_DEVICE_IDS_ERR));
+  if (!ids.empty()) {
+    error = ::clGetDeviceIDs(platform(), CL_DEVICE_TYPE_ALL, count, ids.data(), nullptr);
+    if (error != CL_SUCCESS) throw cl::Error(error, __GET_DEVICE_IDS_ERR);
+  }
+  return retained(ids);
+}
+
+std::vector<cl::Device> context_devices(const cl::Context& context) {
+  return retained(answers::ids<cl_device_id>(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetContextInfo(context(), CL_CONTEXT_DEVICES, size, value, size_ret);
+      },
+      __GET_CONTEXT_INFO_ERR));
 }
 
 void write_device_block(const cl::Device& device, std::size_t j) {
@@ -152,7 +171,7 @@ void init_platform() {
       write_line("\tVersion: \t" + version);
       write_line("\tProfile: \t" + profile);
       if (!extensions.empty()) write_line("\tExtensions: \t\t\t" + extensions);
-      if (i == 0) platforms[0].getDevices(CL_DEVICE_TYPE_ALL, &devices);
+      if (i == 0) devices = platform_devices(platforms[0]);
       write_line("");
     }
     write_line("");

@@ -89,6 +89,19 @@ TEST(AnswersRead, RefusesSizesItCannotTrust) {
   }
 }
 
+TEST(AnswersIdCount, RefusedAboveTheLimit) {
+  constexpr auto most = static_cast<cl_uint>(answers::max_bytes / 8);
+  EXPECT_EQ(answers::id_count(most, 8, "q"), most);
+  for (const cl_uint count : {most + 1, UINT32_MAX}) {
+    try {
+      answers::id_count(count, 8, "clGetDeviceIDs");
+      ADD_FAILURE() << count << " accepted";
+    } catch (const cl::Error& error) {
+      EXPECT_EQ(error.err(), CL_OUT_OF_HOST_MEMORY);
+    }
+  }
+}
+
 TEST(AnswersIds, AWholeNumberOfIdsInOrder) {
   const std::uint64_t written[] = {7, 9};
   Driver driver{sizeof written, std::string(reinterpret_cast<const char*>(written), sizeof written),
