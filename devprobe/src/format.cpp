@@ -41,6 +41,15 @@ std::vector<std::string> extension_pieces(const std::string& extensions) {
   return pieces;
 }
 
+std::string printable(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    const auto code = static_cast<unsigned char>(c);
+    if ((code < 0x20 && c != '\t') || code == 0x7f) c = ' ';
+  }
+  return line;
+}
+
 std::string build_date(std::string_view compiler_date) {
   std::string date(compiler_date);
   if (date.size() > 4 && date[4] == ' ') date.erase(4, 1);

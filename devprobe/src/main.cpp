@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers.h"
 #include "cl_bindings.h"
 #include "format.h"
 #include "memsize.h"
@@ -29,9 +30,10 @@ void keep_context(cl::Context* created) {
 }
 
 // The application reads the report as soon as devprobe ends, line by line: every
-// line is flushed as written.
+// line is flushed as written, and a driver's text in it cannot break it.
 void write_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string line = format::printable(text);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -43,13 +45,53 @@ void write_error(const cl::Error& error) {
 
 void write_unknown_error() { write_line("Error: init(): unknown error!"); }
 
-// A text value ends at its first NUL, whatever size the driver gave.
-template <typename Object, typename Info>
-std::string text_info(const Object& object, Info name) {
-  std::string value;
-  object.getInfo(name, &value);
-  value.resize(std::strlen(value.c_str()));
-  return value;
+// Texts and id lists go through the C API with every size and count checked
+// (answers.h): the bindings believe whatever a driver gives.
+std::string text_info(const cl::Platform& platform, cl_platform_info name) {
+  return answers::text(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetPlatformInfo(platform(), name, size, value, size_ret);
+      },
+      __GET_PLATFORM_INFO_ERR);
+}
+
+std::string text_info(const cl::Device& device, cl_device_info name) {
+  return answers::text(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetDeviceInfo(device(), name, size, value, size_ret);
+      },
+      __GET_DEVICE_INFO_ERR);
+}
+
+// Each device retained, as the bindings would.
+std::vector<cl::Device> retained(const std::vector<cl_device_id>& ids) {
+  std::vector<cl::Device> list;
+  for (cl_device_id id : ids) list.emplace_back(id, true);
+  return list;
+}
+
+// All devices of a platform: asked for their count, then for that many. A count
+// query that finds no device (CL_DEVICE_NOT_FOUND) is no failure.
+std::vector<cl::Device> platform_devices(const cl::Platform& platform) {
+  cl_uint count = 0;
+  cl_int error = ::clGetDeviceIDs(platform(), CL_DEVICE_TYPE_ALL, 0, nullptr, &count);
+  if (error != CL_SUCCESS && error != CL_DEVICE_NOT_FOUND)
+    throw cl::Error(error, __GET_DEVICE_IDS_ERR);
+  std::vector<cl_device_id> ids(
+      answers::id_count(count, sizeof(cl_device_id), __GET_DEVICE_IDS_ERR));
+  if (!ids.empty()) {
+    error = ::clGetDeviceIDs(platform(), CL_DEVICE_TYPE_ALL, count, ids.data(), nullptr);
+    if (error != CL_SUCCESS) throw cl::Error(error, __GET_DEVICE_IDS_ERR);
+  }
+  return retained(ids);
+}
+
+std::vector<cl::Device> context_devices(const cl::Context& context) {
+  return retained(answers::ids<cl_device_id>(
+      [&](std::size_t size, void* value, std::size_t* size_ret) {
+        return ::clGetContextInfo(context(), CL_CONTEXT_DEVICES, size, value, size_ret);
+      },
+      __GET_CONTEXT_INFO_ERR));
 }
 
 void write_device_block(const cl::Device& device, std::size_t j) {
@@ -129,7 +171,7 @@ void init_platform() {
       write_line("\tVersion: \t" + version);
       write_line("\tProfile: \t" + profile);
       if (!extensions.empty()) write_line("\tExtensions: \t\t\t" + extensions);
-      if (i == 0) platforms[0].getDevices(CL_DEVICE_TYPE_ALL, &devices);
+      if (i == 0) devices = platform_devices(platforms[0]);
       write_line("");
     }
     write_line("");
@@ -172,7 +214,7 @@ void init(bool shared) {
       }
       keep_context(new cl::Context(candidates, properties));
       devices.clear();
-      context->getInfo(CL_CONTEXT_DEVICES, &devices);
+      devices = context_devices(*context);
       header = "[shared OpenCL+OpenGL Context]";
     }
     write_line(header);

@@ -1,7 +1,8 @@
 // The escapes of the test case and fixture files: \t \s (a blank, where a line
-// ends in one) \n \0 and \\.
+// ends in one) \n \0 \\ and \xHH (any byte, two hex digits).
 #pragma once
 
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,15 @@ inline std::optional<std::string> unescape(const std::string& raw) {
       case 'n': text += '\n'; break;
       case '0': text += '\0'; break;
       case '\\': text += '\\'; break;
+      case 'x': {
+        const auto hex = [&](std::size_t at) {
+          return at < raw.size() && std::isxdigit(static_cast<unsigned char>(raw[at]));
+        };
+        if (!hex(i + 1) || !hex(i + 2)) return std::nullopt;
+        text += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+        break;
+      }
       default: return std::nullopt;
     }
   }

@@ -36,6 +36,12 @@ TEST(CountLine, PluralFromTwoOn) {
   EXPECT_EQ(format::count_line(2, "device"), "2 OpenCL devices found!");
 }
 
+TEST(Printable, ControlCharactersButTabBecomeBlanks) {
+  EXPECT_EQ(format::printable("Evil\n\tType:\r\x1b[31m\x7f"), "Evil \tType:  [31m ");
+  EXPECT_EQ(format::printable(std::string("\0\x01\x1f\x20~", 5)), "    ~");
+  EXPECT_EQ(format::printable("Caf\xc3\xa9"), "Caf\xc3\xa9");  // bytes from 0x80 on stay
+}
+
 TEST(BuildDate, OneBlankBeforeTheDay) {
   EXPECT_EQ(format::build_date("Aug 26 2009"), "Aug 26 2009");
   EXPECT_EQ(format::build_date("Aug  6 2009"), "Aug 6 2009");

@@ -1,5 +1,5 @@
 // The device report, byte for byte, of the bundle's devprobe running on the fake
-// OpenCL driver. Each file in cases/ is one case:
+// OpenCL driver, within a bound on its memory. Each file in cases/ is one case:
 //
 //   # what it shows
 //   args=<arguments, blank-separated>      optional
@@ -35,6 +35,10 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// devprobe needs a few MiB (some more under the sanitizers); a driver's inflated size
+// claims, believed, would cost far more.
+constexpr long max_peak_rss_kib = 64 * 1024;
 
 struct Case {
   std::string name;
@@ -165,6 +169,7 @@ TEST_P(Report, MatchesByteForByte) {
   ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.err;
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
   EXPECT_EQ(run.err, "");
+  EXPECT_LT(run.peak_rss_kib, max_peak_rss_kib);
   std::string expected = c.expected;
   if (expected.rfind("@banner\n", 0) == 0) {
     // The build's own date and time: "Devprobe 0.2 (Aug 26 2009 20:34:23)".

@@ -1,9 +1,10 @@
 // Runs a program to its end with standard input from /dev/null and its standard output
-// and error captured in files of `dir`, and answers what it wrote.
+// and error captured in files of `dir`, and answers what it wrote and its peak memory.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 struct Captured {
   int status = -1;  // as waitpid gives it; -1 when the program could not be started
+  long peak_rss_kib = 0;  // the program's largest resident set
   std::string out;
   std::string err;
 };
@@ -38,8 +40,10 @@ inline Captured run_captured(std::vector<std::string> args, char* const* envp,
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   Captured captured;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0)
-    ::waitpid(pid, &captured.status, 0);
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0) {
+    rusage usage{};
+    if (::wait4(pid, &captured.status, 0, &usage) == pid) captured.peak_rss_kib = usage.ru_maxrss;
+  }
   posix_spawn_file_actions_destroy(&actions);
   captured.out = slurp(out);
   captured.err = slurp(err);

@@ -12,19 +12,29 @@
 //   [device]                       a new device of the last platform; its keys follow
 //   name= vendor= version= driver= extensions= type= available= compute_units=
 //   clock= global_mem= local_mem= work_group= cache= cacheline=
-//   force=<call> <param|*> <nth> <code>  the nth matching call returns code at once;
-//                                  code "huge": a size query answers SIZE_MAX
+//   force=<call> <param|*> <nth|*> <answer>   the nth matching call (every one with *)
+//                                  answers as <answer> says:
+//                                    <code>    that error code, at once
+//                                    size=<n>  success with n as the size (an ID query:
+//                                              the count), nothing written
+//                                    pad=<n>   an info query's true answer with n zero
+//                                              bytes more, or (n < 0) its last -n dropped
+//                                    throw     a C++ exception out of the call, as from a
+//                                              driver written in C++ that runs out of memory
 //   include=<file>                 another fixture (a relative path is taken from this one's folder)
 // The loader's own query of the platform's ICD suffix is neither counted nor traced.
 #define CL_TARGET_OPENCL_VERSION 300
 #include <CL/cl_icd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,13 +86,18 @@ struct _cl_context {
 namespace {
 
 constexpr cl_uint any_param = 0xFFFFFFFFu;
+constexpr int every_call = 0;
 
 struct Forced {
+  enum class Kind { code, size, pad, raise };
   std::string call;
   cl_uint param;
   int nth;
-  cl_int code;
-  bool huge;
+  std::string answer;  // as the fixture writes it
+  Kind kind = Kind::code;
+  cl_int code = CL_SUCCESS;
+  std::uint64_t size = 0;
+  long long pad = 0;
   int seen = 0;
 };
 
@@ -110,6 +125,28 @@ std::uint64_t number(const std::string& text) {
   const std::uint64_t value = std::strtoull(text.c_str(), &end, 0);
   if (text.empty() || *end != '\0') fail("not a number: '" + text + "'");
   return value;
+}
+
+long long signed_number(const std::string& text) {
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') fail("not a number: '" + text + "'");
+  return value;
+}
+
+void read_answer(Forced& f) {
+  const std::string& a = f.answer;
+  if (a == "throw") {
+    f.kind = Forced::Kind::raise;
+  } else if (a.rfind("size=", 0) == 0) {
+    f.kind = Forced::Kind::size;
+    f.size = number(a.substr(5));
+  } else if (a.rfind("pad=", 0) == 0) {
+    f.kind = Forced::Kind::pad;
+    f.pad = signed_number(a.substr(4));
+  } else {
+    f.code = static_cast<cl_int>(signed_number(a));
+  }
 }
 
 const _cl_icd_dispatch& dispatch_table();
@@ -149,12 +186,11 @@ void load(World& world, const std::string& path) {
     } else if (key == "force") {
       std::istringstream fields(value);
       Forced f;
-      std::string param, nth, code;
-      if (!(fields >> f.call >> param >> nth >> code)) fail("force needs 4 fields: " + value);
+      std::string param, nth;
+      if (!(fields >> f.call >> param >> nth >> f.answer)) fail("force needs 4 fields: " + value);
       f.param = param == "*" ? any_param : static_cast<cl_uint>(number(param));
-      f.nth = static_cast<int>(number(nth));
-      f.huge = code == "huge";
-      f.code = f.huge ? CL_SUCCESS : static_cast<cl_int>(std::strtol(code.c_str(), nullptr, 10));
+      f.nth = nth == "*" ? every_call : static_cast<int>(number(nth));
+      read_answer(f);
       world.forced.push_back(f);
     } else if (section == Section::platform) {
       auto& p = world.platforms.back();
@@ -219,27 +255,31 @@ std::string name_of(const _cl_platform_id* p) { return "P" + std::to_string(p->i
 std::string name_of(const _cl_device_id* d) { return "D" + std::to_string(d->index); }
 std::string name_of(const _cl_context* c) { return "C" + std::to_string(c->index); }
 
-// Whether a force rule takes this call; every matching rule counts it.
-bool forced(const std::string& call, cl_uint param, cl_int* code, bool* huge = nullptr) {
-  bool hit = false;
+// The force rule that takes this call, if any; every matching rule counts it.
+const Forced* forced(const std::string& call, cl_uint param) {
+  const Forced* taken = nullptr;
   for (auto& f : world().forced) {
     if (f.call != call || (f.param != any_param && f.param != param)) continue;
-    if (++f.seen == f.nth && !hit) {
-      hit = true;
-      *code = f.code;
-      if (huge != nullptr) *huge = f.huge;
-    }
+    ++f.seen;
+    if (taken == nullptr && (f.nth == every_call || f.seen == f.nth)) taken = &f;
   }
-  if (hit) trace(call + " forced " + std::to_string(*code));
-  return hit;
+  if (taken == nullptr) return nullptr;
+  trace(call + " forced " + taken->answer);
+  if (taken->kind == Forced::Kind::raise) throw std::bad_alloc();
+  return taken;
 }
 
-// A forced result of an info query: its code, or SIZE_MAX as the size.
-bool forced_info(const std::string& call, cl_uint param, std::size_t* size_ret, cl_int* code) {
-  bool huge = false;
-  if (!forced(call, param, code, &huge)) return false;
-  if (huge && size_ret != nullptr) *size_ret = SIZE_MAX;
-  return true;
+// The code of a forced call that has no size to answer.
+cl_int forced_code(const Forced& f) {
+  if (f.kind != Forced::Kind::code) fail(f.call + " answers a code only, not " + f.answer);
+  return f.code;
+}
+
+// A forced ID query: its code, or a claimed count with nothing written.
+cl_int forced_count(const Forced& f, cl_uint* num) {
+  if (f.kind != Forced::Kind::size) return forced_code(f);
+  if (num != nullptr) *num = static_cast<cl_uint>(f.size);
+  return CL_SUCCESS;
 }
 
 bool known(const _cl_platform_id* p) {
@@ -273,13 +313,49 @@ cl_int answer_text(const std::string& text, std::size_t value_size, void* value,
   return answer(text.c_str(), text.size() + 1, value_size, value, size_ret);
 }
 
+// An info answer's bytes: a text with its NUL, a value as it lies in memory.
+using Bytes = std::optional<std::string>;
+
+Bytes text_bytes(const std::string& text) { return std::string(text.c_str(), text.size() + 1); }
+
 template <typename T>
-cl_int answer_value(const T& v, std::size_t value_size, void* value, std::size_t* size_ret) {
-  return answer(&v, sizeof v, value_size, value, size_ret);
+Bytes value_bytes(const T& v) {
+  return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The bytes with `pad` zero bytes after them or, when it is negative, without the last ones.
+std::string padded(std::string bytes, long long pad) {
+  if (pad >= 0) return bytes.append(static_cast<std::size_t>(pad), '\0');
+  bytes.resize(bytes.size() - std::min(bytes.size(), static_cast<std::size_t>(-pad)));
+  return bytes;
 }
 
 const char* mode(const void* value) { return value == nullptr ? " size" : " value"; }
 const char* list_mode(const void* ids) { return ids == nullptr ? " count" : " list"; }
+
+Bytes bytes_of(const _cl_platform_id& p, cl_platform_info param);
+Bytes bytes_of(const _cl_device_id& d, cl_device_info param);
+Bytes bytes_of(const _cl_context& c, cl_context_info param);
+
+// Answers an info query of a known object with the parameter's bytes (none: an
+// unknown parameter), or as a force rule says.
+template <typename Object>
+cl_int answer_info(const std::string& call, Object* object, cl_int invalid_object, cl_uint param,
+                   std::size_t value_size, void* value, std::size_t* size_ret) {
+  if (!known(object)) return invalid_object;
+  trace(call + " " + name_of(object) + " " + hex(param) + mode(value));
+  Bytes bytes = bytes_of(*object, param);
+  if (const Forced* f = forced(call, param)) {
+    if (f->kind == Forced::Kind::code) return f->code;
+    if (f->kind == Forced::Kind::size) {
+      if (size_ret != nullptr) *size_ret = static_cast<std::size_t>(f->size);
+      return CL_SUCCESS;
+    }
+    if (bytes) bytes = padded(*bytes, f->pad);
+  }
+  if (!bytes) return CL_INVALID_VALUE;
+  return answer(bytes->data(), bytes->size(), value_size, value, size_ret);
+}
 
 cl_int platform_ids(cl_uint num_entries, cl_platform_id* ids, cl_uint* num) {
   if ((num_entries == 0 && ids != nullptr) || (ids == nullptr && num == nullptr))
@@ -296,35 +372,34 @@ cl_int CL_API_CALL icd_platform_ids(cl_uint num_entries, cl_platform_id* ids, cl
 
 cl_int CL_API_CALL get_platform_ids(cl_uint num_entries, cl_platform_id* ids, cl_uint* num) {
   trace(std::string("clGetPlatformIDs ") + std::to_string(num_entries) + list_mode(ids));
-  cl_int code;
-  if (forced("clGetPlatformIDs", any_param, &code)) return code;
+  if (const Forced* f = forced("clGetPlatformIDs", any_param)) return forced_count(*f, num);
   return platform_ids(num_entries, ids, num);
+}
+
+Bytes bytes_of(const _cl_platform_id& p, cl_platform_info param) {
+  switch (param) {
+    case CL_PLATFORM_PROFILE: return text_bytes(p.profile);
+    case CL_PLATFORM_VERSION: return text_bytes(p.version);
+    case CL_PLATFORM_NAME: return text_bytes(p.name);
+    case CL_PLATFORM_VENDOR: return text_bytes(p.vendor);
+    case CL_PLATFORM_EXTENSIONS: return text_bytes(p.extensions);
+    default: return std::nullopt;
+  }
 }
 
 cl_int CL_API_CALL get_platform_info(cl_platform_id p, cl_platform_info param,
                                      std::size_t value_size, void* value,
                                      std::size_t* size_ret) {
   if (param == CL_PLATFORM_ICD_SUFFIX_KHR) return answer_text("QFAKE", value_size, value, size_ret);
-  if (!known(p)) return CL_INVALID_PLATFORM;
-  trace("clGetPlatformInfo " + name_of(p) + " " + hex(param) + mode(value));
-  cl_int code;
-  if (forced_info("clGetPlatformInfo", param, size_ret, &code)) return code;
-  switch (param) {
-    case CL_PLATFORM_PROFILE: return answer_text(p->profile, value_size, value, size_ret);
-    case CL_PLATFORM_VERSION: return answer_text(p->version, value_size, value, size_ret);
-    case CL_PLATFORM_NAME: return answer_text(p->name, value_size, value, size_ret);
-    case CL_PLATFORM_VENDOR: return answer_text(p->vendor, value_size, value, size_ret);
-    case CL_PLATFORM_EXTENSIONS: return answer_text(p->extensions, value_size, value, size_ret);
-    default: return CL_INVALID_VALUE;
-  }
+  return answer_info("clGetPlatformInfo", p, CL_INVALID_PLATFORM, param, value_size, value,
+                     size_ret);
 }
 
 cl_int CL_API_CALL get_device_ids(cl_platform_id p, cl_device_type type, cl_uint num_entries,
                                   cl_device_id* ids, cl_uint* num) {
   if (!known(p)) return CL_INVALID_PLATFORM;
   trace("clGetDeviceIDs " + name_of(p) + " " + hex(type) + list_mode(ids));
-  cl_int code;
-  if (forced("clGetDeviceIDs", any_param, &code)) return code;
+  if (const Forced* f = forced("clGetDeviceIDs", any_param)) return forced_count(*f, num);
   if ((num_entries == 0 && ids != nullptr) || (ids == nullptr && num == nullptr))
     return CL_INVALID_VALUE;
   std::vector<cl_device_id> matching;
@@ -337,36 +412,30 @@ cl_int CL_API_CALL get_device_ids(cl_platform_id p, cl_device_type type, cl_uint
   return CL_SUCCESS;
 }
 
+Bytes bytes_of(const _cl_device_id& d, cl_device_info param) {
+  switch (param) {
+    case CL_DEVICE_NAME: return text_bytes(d.name);
+    case CL_DEVICE_VENDOR: return text_bytes(d.vendor);
+    case CL_DEVICE_VERSION: return text_bytes(d.version);
+    case CL_DRIVER_VERSION: return text_bytes(d.driver);
+    case CL_DEVICE_EXTENSIONS: return text_bytes(d.extensions);
+    case CL_DEVICE_TYPE: return value_bytes(d.type);
+    case CL_DEVICE_AVAILABLE: return value_bytes(d.available);
+    case CL_DEVICE_MAX_COMPUTE_UNITS: return value_bytes(d.compute_units);
+    case CL_DEVICE_MAX_CLOCK_FREQUENCY: return value_bytes(d.clock);
+    case CL_DEVICE_GLOBAL_MEM_SIZE: return value_bytes(d.global_mem);
+    case CL_DEVICE_LOCAL_MEM_SIZE: return value_bytes(d.local_mem);
+    case CL_DEVICE_MAX_WORK_GROUP_SIZE: return value_bytes(d.work_group);
+    case CL_DEVICE_GLOBAL_MEM_CACHE_SIZE: return value_bytes(d.cache);
+    case CL_DEVICE_GLOBAL_MEM_CACHELINE_SIZE: return value_bytes(d.cacheline);
+    case CL_DEVICE_PLATFORM: return value_bytes(static_cast<cl_platform_id>(d.platform));
+    default: return std::nullopt;
+  }
+}
+
 cl_int CL_API_CALL get_device_info(cl_device_id d, cl_device_info param, std::size_t value_size,
                                    void* value, std::size_t* size_ret) {
-  if (!known(d)) return CL_INVALID_DEVICE;
-  trace("clGetDeviceInfo " + name_of(d) + " " + hex(param) + mode(value));
-  cl_int code;
-  if (forced_info("clGetDeviceInfo", param, size_ret, &code)) return code;
-  switch (param) {
-    case CL_DEVICE_NAME: return answer_text(d->name, value_size, value, size_ret);
-    case CL_DEVICE_VENDOR: return answer_text(d->vendor, value_size, value, size_ret);
-    case CL_DEVICE_VERSION: return answer_text(d->version, value_size, value, size_ret);
-    case CL_DRIVER_VERSION: return answer_text(d->driver, value_size, value, size_ret);
-    case CL_DEVICE_EXTENSIONS: return answer_text(d->extensions, value_size, value, size_ret);
-    case CL_DEVICE_TYPE: return answer_value(d->type, value_size, value, size_ret);
-    case CL_DEVICE_AVAILABLE: return answer_value(d->available, value_size, value, size_ret);
-    case CL_DEVICE_MAX_COMPUTE_UNITS:
-      return answer_value(d->compute_units, value_size, value, size_ret);
-    case CL_DEVICE_MAX_CLOCK_FREQUENCY: return answer_value(d->clock, value_size, value, size_ret);
-    case CL_DEVICE_GLOBAL_MEM_SIZE: return answer_value(d->global_mem, value_size, value, size_ret);
-    case CL_DEVICE_LOCAL_MEM_SIZE: return answer_value(d->local_mem, value_size, value, size_ret);
-    case CL_DEVICE_MAX_WORK_GROUP_SIZE:
-      return answer_value(d->work_group, value_size, value, size_ret);
-    case CL_DEVICE_GLOBAL_MEM_CACHE_SIZE: return answer_value(d->cache, value_size, value, size_ret);
-    case CL_DEVICE_GLOBAL_MEM_CACHELINE_SIZE:
-      return answer_value(d->cacheline, value_size, value, size_ret);
-    case CL_DEVICE_PLATFORM: {
-      cl_platform_id p = d->platform;
-      return answer_value(p, value_size, value, size_ret);
-    }
-    default: return CL_INVALID_VALUE;
-  }
+  return answer_info("clGetDeviceInfo", d, CL_INVALID_DEVICE, param, value_size, value, size_ret);
 }
 
 cl_context new_context(std::vector<_cl_device_id*> devices) {
@@ -426,8 +495,8 @@ cl_context CL_API_CALL create_context(const cl_context_properties* properties, c
   }
   if (devices == nullptr) line += "none";
   trace(line);
-  cl_int code;
-  if (forced("clCreateContext", any_param, &code)) return fail_with(code, code_ret);
+  if (const Forced* f = forced("clCreateContext", any_param))
+    return fail_with(forced_code(*f), code_ret);
   if (error != CL_SUCCESS) return fail_with(error, code_ret);
   if (chosen.empty()) {
     if (platform == nullptr || !platform->context_without_devices)
@@ -445,8 +514,8 @@ cl_context CL_API_CALL create_context_from_type(
   _cl_platform_id* platform = nullptr;
   cl_int error = read_properties(properties, line, &platform);
   trace(line + " type=" + hex(type));
-  cl_int code;
-  if (forced("clCreateContextFromType", any_param, &code)) return fail_with(code, code_ret);
+  if (const Forced* f = forced("clCreateContextFromType", any_param))
+    return fail_with(forced_code(*f), code_ret);
   if (error != CL_SUCCESS) return fail_with(error, code_ret);
   if (platform == nullptr) {
     if (world().platforms.empty()) return fail_with(CL_INVALID_PLATFORM, code_ret);
@@ -460,30 +529,27 @@ cl_context CL_API_CALL create_context_from_type(
   return new_context(std::move(chosen));
 }
 
-cl_int CL_API_CALL get_context_info(cl_context c, cl_context_info param, std::size_t value_size,
-                                    void* value, std::size_t* size_ret) {
-  if (!known(c)) return CL_INVALID_CONTEXT;
-  trace("clGetContextInfo " + name_of(c) + " " + hex(param) + mode(value));
-  cl_int code;
-  if (forced_info("clGetContextInfo", param, size_ret, &code)) return code;
+Bytes bytes_of(const _cl_context& c, cl_context_info param) {
   switch (param) {
     case CL_CONTEXT_DEVICES: {
-      std::vector<cl_device_id> ids(c->devices.begin(), c->devices.end());
-      return answer(ids.data(), ids.size() * sizeof(cl_device_id), value_size, value, size_ret);
+      const std::vector<cl_device_id> ids(c.devices.begin(), c.devices.end());
+      return std::string(reinterpret_cast<const char*>(ids.data()), ids.size() * sizeof ids[0]);
     }
-    case CL_CONTEXT_NUM_DEVICES: {
-      const auto n = static_cast<cl_uint>(c->devices.size());
-      return answer_value(n, value_size, value, size_ret);
-    }
-    default: return CL_INVALID_VALUE;
+    case CL_CONTEXT_NUM_DEVICES: return value_bytes(static_cast<cl_uint>(c.devices.size()));
+    default: return std::nullopt;
   }
+}
+
+cl_int CL_API_CALL get_context_info(cl_context c, cl_context_info param, std::size_t value_size,
+                                    void* value, std::size_t* size_ret) {
+  return answer_info("clGetContextInfo", c, CL_INVALID_CONTEXT, param, value_size, value,
+                     size_ret);
 }
 
 cl_int CL_API_CALL retain_device(cl_device_id d) {
   if (!known(d)) return CL_INVALID_DEVICE;
   trace("clRetainDevice " + name_of(d));
-  cl_int code;
-  if (forced("clRetainDevice", any_param, &code)) return code;
+  if (const Forced* f = forced("clRetainDevice", any_param)) return forced_code(*f);
   ++d->references;
   return CL_SUCCESS;
 }
