@@ -41,9 +41,10 @@ class SpawnSetup {
       posix_spawn_file_actions_destroy(&actions_);
       throwErrno(e, "posix_spawnattr_init");
     }
+    // Standard error stays the application's: driver warnings reach a terminal and
+    // never shift the lines of a tool's output.
     int e = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     if (!e) e = posix_spawn_file_actions_adddup2(&actions_, pipeWrite, 1);
-    if (!e) e = posix_spawn_file_actions_adddup2(&actions_, pipeWrite, 2);
     // Whatever else this process has open (Qt's sockets, files without O_CLOEXEC)
     // stays out of the command.
     if (!e) e = posix_spawn_file_actions_addclosefrom_np(&actions_, 3);

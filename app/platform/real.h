@@ -13,7 +13,7 @@
 
 namespace platform {
 
-// posix_spawn of /bin/sh -c with stdout and stderr on one pipe.
+// posix_spawn of /bin/sh -c with standard output on a pipe.
 class PosixCommandRunner final : public CommandRunner {
  public:
   PosixCommandRunner() = default;

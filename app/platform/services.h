@@ -12,9 +12,10 @@
 namespace platform {
 
 // Runs one command line through /bin/sh -c.
-// - Standard error joins standard output in the one output text, in the order the
-//   command writes them, as a console shows it (2>&1). Standard input is /dev/null.
-// - The output is the bytes as written (NUL, CR, invalid UTF-8 kept).
+// - The output is the command's standard output, the bytes as written (NUL, CR,
+//   invalid UTF-8 kept). Its standard error is the application's own standard error
+//   (a terminal shows it), so warnings never mix into the output. Standard input is
+//   /dev/null.
 // - One runner serves several runs one after another; each run starts with an empty
 //   output. No time limit.
 // - exitCode(): the status of the command line, or 128 + the signal number when a

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,12 +86,12 @@ TEST(RunnerInBothModes, ExitCodes) {
   }
 }
 
-// Bytes kept exactly; standard error joins in the order written; standard input is
-// empty, so a command that reads it does not wait.
+// Bytes kept exactly; standard input is empty, so a command that reads it does not
+// wait.
 TEST(RunnerInBothModes, OutputIsWhatTheCommandWrote) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"(printf 'a\000b\r\n\377\376\303\244\n')", "a\0b\r\n\xFF\xFE\xC3\xA4\n"s},
-      {"echo out; echo err >&2; echo out2", "out\nerr\nout2\n"},
+      {"echo one; echo two", "one\ntwo\n"},
       {"cat; echo done", "done\n"},
       {"true", ""},
   };
@@ -99,6 +101,45 @@ TEST(RunnerInBothModes, OutputIsWhatTheCommandWrote) {
       runToEnd(runner, mode, commandLine);
       EXPECT_EQ(runner.output(), expected) << modeName(mode) << ": " << commandLine;
     }
+  }
+}
+
+// Points this process's standard error at a file for as long as it lives.
+class StandardErrorToFile {
+ public:
+  explicit StandardErrorToFile(const fs::path& path) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  StandardErrorToFile(const StandardErrorToFile&) = delete;
+  StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+  ~StandardErrorToFile() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+// A driver's warning on standard error never shifts the lines of the output, and is
+// not lost either: it reaches the application's own standard error.
+TEST(RunnerInBothModes, StandardErrorIsTheApplicationsOwn) {
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    platform_test::TempFolder temp;
+    const fs::path errors = temp.path() / "stderr";
+    PosixCommandRunner runner;
+    {
+      StandardErrorToFile redirect(errors);
+      runToEnd(runner, mode, "echo out; echo 'libEGL warning: invalid EGL_PLATFORM given' >&2; echo out2");
+    }
+    EXPECT_EQ(runner.output(), "out\nout2\n");
+    EXPECT_EQ(readFile(errors), "libEGL warning: invalid EGL_PLATFORM given\n");
   }
 }
 
@@ -269,17 +310,31 @@ TEST(CommandRunner, CommandInheritsNoOtherDescriptors) {
   close(fd);
 }
 
-TEST(CommandRunner, IgnoredSignalsAreNormalInTheCommand) {
-  // With SIGPIPE ignored here and inherited, `yes` would report a broken pipe on
-  // standard error, which joins the output.
+// With SIGPIPE ignored here and inherited, `yes | head` would never end its `yes` by
+// the signal; a blocked signal would never reach the command at all.
+TEST(CommandRunner, IgnoredAndBlockedSignalsAreNormalInTheCommand) {
   struct sigaction ignore {};
   struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  PosixCommandRunner runner;
-  runner.run("yes | head -n 2");
+  sigset_t block;
+  sigset_t previousMask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &block, &previousMask);
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    PosixCommandRunner runner;
+    runToEnd(runner, mode, "sed -n 's/^SigBlk:\t//p; s/^SigIgn:\t//p' /proc/self/status");
+    const std::string masks = runner.output();
+    ASSERT_EQ(masks.size(), 34u) << masks;
+    const unsigned long long blocked = std::stoull(masks.substr(0, 16), nullptr, 16);
+    const unsigned long long ignored = std::stoull(masks.substr(17, 16), nullptr, 16);
+    EXPECT_EQ(blocked & (1ull << (SIGUSR1 - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+  }
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
   sigaction(SIGPIPE, &previous, nullptr);
-  EXPECT_EQ(runner.output(), "y\ny\n");
 }
 
 TEST(CommandRunner, FactoryMakesIndependentRunners) {
