@@ -94,6 +94,10 @@ pid_t waitFor(pid_t pid, int& status, int options) {
 PosixCommandRunner::~PosixCommandRunner() { killRunning(); }
 
 void PosixCommandRunner::run(const std::string& commandLine) {
+  // The shell would run only the part before it.
+  if (commandLine.find('\0') != std::string::npos) {
+    throw std::system_error(EINVAL, std::generic_category(), "a command line holds a NUL byte");
+  }
   killRunning();
   output_.clear();
   exitCode_ = -1;

@@ -23,7 +23,8 @@ namespace platform {
 // - The command runs in a process group of its own. Dropping the runner, or starting
 //   a new run, while a command still runs kills that whole group (SIGKILL) and reaps
 //   it, so no process outlives its runner.
-// - A run that cannot be started at all (no process) throws std::system_error.
+// - A run that cannot be started at all (no process), or a command line that holds a
+//   NUL byte, throws std::system_error.
 class CommandRunner {
  public:
   enum class Mode { Synchronous, Asynchronous };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -200,6 +201,20 @@ TEST(RunnerInBothModes, EndsWithTheShellNotWithItsBackgroundChildren) {
       }
       kill(std::stoi(readFile(pidFile)), SIGKILL);
     }
+  }
+}
+
+TEST(RunnerInBothModes, ACommandLineWithANulByteIsRefused) {
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    platform_test::TempFolder temp;
+    const fs::path marker = temp.path() / "ran";
+    PosixCommandRunner runner;
+    runner.setMode(mode);
+    const std::string line = ": > " + FolderItem(marker).shellPath() + "\0; rm -rf /nothing"s;
+    EXPECT_THROW(runner.run(line), std::system_error);
+    EXPECT_FALSE(runner.stillRunning());
+    EXPECT_FALSE(fs::exists(marker));  // not even the part before the NUL byte ran
   }
 }
 
