@@ -2,21 +2,28 @@
 // takes them through platform::realServices(); tests and benchmarks name them here.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/platform/services.h"
 
 namespace platform {
 
-// posix_spawn of /bin/sh -c with stdout and stderr on one pipe.
+class RunningCommand;
+
+// posix_spawn of /bin/sh -c with standard output on a pipe. In asynchronous mode a
+// thread of the runner's own drains the pipe and watches the shell (see
+// RunningCommand); a synchronous run does the same on the calling thread.
 class PosixCommandRunner final : public CommandRunner {
  public:
-  PosixCommandRunner() = default;
+  // A command that writes more is ended; far above what any tool prints.
+  static constexpr std::size_t kOutputLimit = std::size_t{64} << 20;
+
+  PosixCommandRunner();
   PosixCommandRunner(const PosixCommandRunner&) = delete;
   PosixCommandRunner& operator=(const PosixCommandRunner&) = delete;
   ~PosixCommandRunner() override;
@@ -25,22 +32,16 @@ class PosixCommandRunner final : public CommandRunner {
   void run(const std::string& commandLine) override;
   bool stillRunning() override;
   void poll() override;
-  std::string output() override { return output_; }
-  int exitCode() override { return exitCode_; }
+  std::string output() override;
+  int exitCode() override;
 
  private:
-  void start(const std::string& commandLine);
-  void waitForEnd();
-  // Reads what the pipe holds now; false once the pipe has reached its end.
-  bool drain();
-  void finish(int status);
-  void killRunning();
+  // Ends an asynchronous command that still runs, and joins its supervisor.
+  void endRunning();
 
   Mode mode_ = Mode::Synchronous;
-  pid_t pid_ = -1;
-  int pipe_ = -1;
-  std::string output_;
-  int exitCode_ = -1;
+  std::unique_ptr<RunningCommand> command_;
+  std::thread supervisor_;
 };
 
 class PosixCommandRunnerFactory final : public CommandRunnerFactory {

@@ -12,17 +12,26 @@
 namespace platform {
 
 // Runs one command line through /bin/sh -c.
-// - Standard error joins standard output in the one output text, in the order the
-//   command writes them, as a console shows it (2>&1). Standard input is /dev/null.
-// - The output is the bytes as written (NUL, CR, invalid UTF-8 kept).
+// - The output is the command's standard output, the bytes as written (NUL, CR,
+//   invalid UTF-8 kept). Its standard error is the application's own standard error
+//   (a terminal shows it), so warnings never mix into the output. Standard input is
+//   /dev/null.
+// - The output is collected all the time, in both modes, so a command never waits
+//   on it. A command that writes more than 64 MiB is ended (its whole process group,
+//   SIGKILL); the first 64 MiB are kept and the exit code is 137.
 // - One runner serves several runs one after another; each run starts with an empty
 //   output. No time limit.
 // - exitCode(): the status of the command line, or 128 + the signal number when a
-//   signal ended the shell; -1 until the run has ended.
-// - The command runs in a process group of its own. Dropping the runner, or starting
-//   a new run, while a command still runs kills that whole group (SIGKILL) and reaps
-//   it, so no process outlives its runner.
-// - A run that cannot be started at all (no process) throws std::system_error.
+//   signal ended the shell; 255 when the shell's status could not be read (someone
+//   else reaped it); -1 until the run has ended.
+// - The command runs in a process group of its own. When the shell ends, whatever it
+//   left running in that group is killed (SIGKILL); the run has ended then, whatever
+//   such leftovers still hold or write. Dropping the runner, or starting a new run,
+//   while a command still runs kills the whole group and reaps the shell. A process
+//   that leaves the group (setsid, setpgid) is out of reach; if it goes on writing to
+//   the output it gets SIGPIPE once the run has ended.
+// - A run that cannot be started at all (no process), or a command line that holds a
+//   NUL byte, throws std::system_error.
 class CommandRunner {
  public:
   enum class Mode { Synchronous, Asynchronous };
@@ -30,8 +39,7 @@ class CommandRunner {
   virtual void setMode(Mode mode) = 0;
   // Synchronous: returns when the command has ended. Asynchronous: returns at once.
   virtual void run(const std::string& commandLine) = 0;
-  // True until the command line has ended. Never blocks; it also takes in what the
-  // command has written, so a command that writes much is never stuck on a full pipe.
+  // True until the command line has ended. Never blocks.
   virtual bool stillRunning() = 0;
   // Collects what the running command has written so far, without blocking.
   virtual void poll() = 0;

@@ -1,11 +1,13 @@
-// The command runner's own cost for `true` in synchronous mode, next to the least a
-// start of the same command line costs: posix_spawn of /bin/sh -c true and waitpid.
+// The command runner's own cost for `true`, next to the least a start of the same
+// command line costs: posix_spawn of /bin/sh -c true and waitpid.
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/platform/real.h"
 
@@ -53,6 +55,19 @@ void NewRunnerSynchronousTrue(benchmark::State& state) {
   }
 }
 BENCHMARK(NewRunnerSynchronousTrue)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The asynchronous mode adds the runner's supervising thread; asked as often as it
+// takes to notice the end.
+void RunnerAsynchronousTrue(benchmark::State& state) {
+  platform::PosixCommandRunner runner;
+  runner.setMode(platform::CommandRunner::Mode::Asynchronous);
+  for (auto _ : state) {
+    runner.run("true");
+    while (runner.stillRunning()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+    benchmark::DoNotOptimize(runner.exitCode());
+  }
+}
+BENCHMARK(RunnerAsynchronousTrue)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,16 +1,19 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,6 +54,58 @@ bool waitForFile(const fs::path& path) {
   return false;
 }
 
+// A process id that a command line wrote into a file, once the whole line is there;
+// -1 when it never comes.
+pid_t readPidFile(const fs::path& path) {
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = readFile(path);
+    if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return -1;
+}
+
+// Processes that the command line started; present in /proc until reaped.
+bool processAlive(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  if (stat.empty()) return false;
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.substr(close + 2, 1) != "Z";
+}
+
+// SIGKILL is delivered a moment after kill() returns; the guard only turns a
+// process that stays into a failure.
+bool waitUntilGone(pid_t pid) {
+  for (int i = 0; i < 20000 && processAlive(pid); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return !processAlive(pid);
+}
+
+// The process whose id a command wrote into `pidFile` ends; one that stays is killed
+// all the same, so that a failing test leaves nothing behind.
+void expectProcessEnds(const fs::path& pidFile, const char* why) {
+  const pid_t pid = readPidFile(pidFile);
+  ASSERT_GT(pid, 0) << "no process id in " << pidFile;
+  EXPECT_TRUE(waitUntilGone(pid)) << why;
+  kill(pid, SIGKILL);
+}
+
+std::string repeated(const std::string& pattern, std::size_t size) {
+  std::string text;
+  text.reserve(size + pattern.size());
+  while (text.size() < size) text += pattern;
+  text.resize(size);
+  return text;
+}
+
+// The most memory this process has held, in bytes.
+std::size_t peakMemory() {
+  const std::string status = readFile("/proc/self/status");
+  const std::size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::stoul(status.substr(at + 6)) * 1024;
+}
+
 constexpr Mode kBothModes[] = {Mode::Synchronous, Mode::Asynchronous};
 
 const char* modeName(Mode mode) { return mode == Mode::Synchronous ? "synchronous" : "asynchronous"; }
@@ -84,12 +139,12 @@ TEST(RunnerInBothModes, ExitCodes) {
   }
 }
 
-// Bytes kept exactly; standard error joins in the order written; standard input is
-// empty, so a command that reads it does not wait.
+// Bytes kept exactly; standard input is empty, so a command that reads it does not
+// wait.
 TEST(RunnerInBothModes, OutputIsWhatTheCommandWrote) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"(printf 'a\000b\r\n\377\376\303\244\n')", "a\0b\r\n\xFF\xFE\xC3\xA4\n"s},
-      {"echo out; echo err >&2; echo out2", "out\nerr\nout2\n"},
+      {"echo one; echo two", "one\ntwo\n"},
       {"cat; echo done", "done\n"},
       {"true", ""},
   };
@@ -102,19 +157,106 @@ TEST(RunnerInBothModes, OutputIsWhatTheCommandWrote) {
   }
 }
 
-TEST(RunnerInBothModes, SixtyFourMebibytesWithoutDeadlock) {
+// Points this process's standard error at a file for as long as it lives.
+class StandardErrorToFile {
+ public:
+  explicit StandardErrorToFile(const fs::path& path) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  StandardErrorToFile(const StandardErrorToFile&) = delete;
+  StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+  ~StandardErrorToFile() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+// A driver's warning on standard error never shifts the lines of the output, and is
+// not lost either: it reaches the application's own standard error.
+TEST(RunnerInBothModes, StandardErrorIsTheApplicationsOwn) {
   for (Mode mode : kBothModes) {
     SCOPED_TRACE(modeName(mode));
-    constexpr std::size_t size = 64u << 20;
+    platform_test::TempFolder temp;
+    const fs::path errors = temp.path() / "stderr";
     PosixCommandRunner runner;
-    runToEnd(runner, mode, "yes 0123456789abcde | head -c " + std::to_string(size));
-    ASSERT_EQ(runner.output().size(), size);
-    const std::string output = runner.output();
-    for (std::size_t at : {std::size_t{0}, size / 2, size - 16}) {
-      EXPECT_EQ(output.substr(at, 16), "0123456789abcde\n") << at;
+    {
+      StandardErrorToFile redirect(errors);
+      runToEnd(runner, mode, "echo out; echo 'libEGL warning: invalid EGL_PLATFORM given' >&2; echo out2");
     }
-    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_EQ(runner.output(), "out\nout2\n");
+    EXPECT_EQ(readFile(errors), "libEGL warning: invalid EGL_PLATFORM given\n");
   }
+}
+
+// The tool writes all of it and notes that it has, while the application asks the
+// runner nothing: a tool is never held up by output that nobody has collected yet.
+TEST(RunnerInBothModes, AWriterIsNeverBlockedWhileNobodyAsks) {
+  const std::string pattern = "0123456789abcde\n";
+  for (std::size_t size : {std::size_t{1} << 20, PosixCommandRunner::kOutputLimit}) {
+    for (Mode mode : kBothModes) {
+      SCOPED_TRACE(std::string(modeName(mode)) + ", " + std::to_string(size) + " bytes");
+      platform_test::TempFolder temp;
+      const fs::path done = temp.path() / "done";
+      const std::string doneTemp = FolderItem(temp.path() / "done.part").shellPath();
+      PosixCommandRunner runner;
+      runner.setMode(mode);
+      // The writer times itself, for the record: ms from its first byte to its last.
+      runner.run("t0=$(date +%s%N); yes 0123456789abcde | head -c " + std::to_string(size) +
+                 "; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )) > " + doneTemp + "; mv " +
+                 doneTemp + " " + FolderItem(done).shellPath());
+      ASSERT_TRUE(waitForFile(done)) << "the writer never finished";
+      RecordProperty(std::string("writer_ms_") + modeName(mode) + "_" + std::to_string(size),
+                     readFile(done));
+      while (runner.stillRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(runner.exitCode(), 0);
+      const std::string output = runner.output();
+      ASSERT_EQ(output.size(), size);
+      EXPECT_TRUE(output == repeated(pattern, size)) << "output out of order";
+    }
+  }
+}
+
+// A command that never stops writing is ended once it has written more than the
+// limit: what came up to the limit is kept, and the exit code says failure. Each
+// call returns: a call that read on for ever would run into the test's time limit.
+TEST(RunnerInBothModes, OutputPastTheLimitEndsTheCommand) {
+  constexpr std::size_t limit = PosixCommandRunner::kOutputLimit;
+  struct Case {
+    std::string commandLine;
+    std::string pattern;
+  };
+  const std::vector<Case> cases = {
+      {"cat /dev/zero", "\0"s},
+      {"yes", "y\n"},
+      {"yes 0123456789abcde | head -c " + std::to_string(limit + 1), "0123456789abcde\n"},
+      {"cat /dev/zero & wait", "\0"s},  // the writer in the background
+  };
+  for (Mode mode : kBothModes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(modeName(mode)) + ": " + c.commandLine);
+      PosixCommandRunner runner;
+      runner.setMode(mode);
+      runner.run(c.commandLine);
+      while (runner.stillRunning()) {
+        runner.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_EQ(runner.exitCode(), 128 + SIGKILL);
+      const std::string output = runner.output();
+      ASSERT_EQ(output.size(), limit);
+      EXPECT_TRUE(output == repeated(c.pattern, limit));
+    }
+  }
+  // Never more than a few times the limit, however much the commands offered.
+  EXPECT_LT(peakMemory(), 16 * limit);
 }
 
 TEST(RunnerInBothModes, SeveralRunsOnOneRunnerEachGiveTheirOwnOutput) {
@@ -132,9 +274,17 @@ TEST(RunnerInBothModes, SeveralRunsOnOneRunnerEachGiveTheirOwnOutput) {
   }
 }
 
+// A background process that waits until the shell has ended (until it is a zombie or
+// gone) and only then runs `command`.
+std::string onceTheShellHasEnded(const std::string& shellPid, const std::string& command) {
+  return "while read -r s 2>/dev/null < /proc/" + shellPid +
+         "/stat; do case \"$s\" in *') Z '*) break;; esac; done; exec " + command;
+}
+
 // A command may leave something in the background that holds the output open, and
-// that may even go on writing to it; the run has ended when the command line has.
-TEST(RunnerInBothModes, EndsWithTheShellNotWithItsBackgroundChildren) {
+// that may even go on writing to it, or start to only after the shell has ended. The
+// run ends with the shell, and takes what the shell left running with it.
+TEST(RunnerInBothModes, EndsWithTheShellAndEndsWhatItLeftRunning) {
   struct Case {
     std::string background;
     std::string rest;
@@ -143,7 +293,9 @@ TEST(RunnerInBothModes, EndsWithTheShellNotWithItsBackgroundChildren) {
   };
   const std::vector<Case> cases = {
       {"sleep 1000", "printf done", 0, "done"},
+      {"(sleep 1000)", "printf done", 0, "done"},  // a subshell with a child of its own
       {"while :; do echo x; done", "sleep 0.1; exit 3", 3, std::nullopt},
+      {"(" + onceTheShellHasEnded("$$", "cat /dev/zero") + ")", "exit 5", 5, std::nullopt},
   };
   for (Mode mode : kBothModes) {
     for (const Case& c : cases) {
@@ -157,9 +309,61 @@ TEST(RunnerInBothModes, EndsWithTheShellNotWithItsBackgroundChildren) {
       if (c.output) {
         EXPECT_EQ(runner.output(), *c.output);
       }
-      kill(std::stoi(readFile(pidFile)), SIGKILL);
+      expectProcessEnds(pidFile, "left running by the shell");
     }
   }
+}
+
+// A process that has left the group is out of the runner's reach. If it floods the
+// output after the shell has ended, the run still ends with the shell, and the writer
+// meets a closed pipe.
+TEST(RunnerInBothModes, AWriterThatLeftTheGroupCannotHoldTheRunOpen) {
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    platform_test::TempFolder temp;
+    const fs::path pidFile = temp.path() / "pid";
+    const fs::path script = temp.path() / "escape.sh";
+    std::ofstream(script) << "echo $$ > " << FolderItem(pidFile).shellPath() << "\n"
+                          << onceTheShellHasEnded("$1", "cat /dev/zero") << "\n";
+    PosixCommandRunner runner;
+    runToEnd(runner, mode,
+             "setsid sh " + FolderItem(script).shellPath() + " $$ & while [ ! -s " +
+                 FolderItem(pidFile).shellPath() + " ]; do sleep 0.01; done; exit 5");
+    EXPECT_EQ(runner.exitCode(), 5);
+    EXPECT_LE(runner.output().size(), PosixCommandRunner::kOutputLimit);
+    expectProcessEnds(pidFile, "SIGPIPE should have ended it");
+  }
+}
+
+TEST(RunnerInBothModes, ACommandLineWithANulByteIsRefused) {
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    platform_test::TempFolder temp;
+    const fs::path marker = temp.path() / "ran";
+    PosixCommandRunner runner;
+    runner.setMode(mode);
+    const std::string line = ": > " + FolderItem(marker).shellPath() + "\0; rm -rf /nothing"s;
+    EXPECT_THROW(runner.run(line), std::system_error);
+    EXPECT_FALSE(runner.stillRunning());
+    EXPECT_FALSE(fs::exists(marker));  // not even the part before the NUL byte ran
+  }
+}
+
+// With SIGCHLD ignored the system reaps the shell itself, so the runner can never
+// read its status: the run ends anyway, with a failure.
+TEST(RunnerInBothModes, AShellReapedElsewhereEndsTheRunWithAFailure) {
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &previous);
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    PosixCommandRunner runner;
+    runToEnd(runner, mode, "printf kept; exit 0");
+    EXPECT_EQ(runner.exitCode(), 255);
+    EXPECT_EQ(runner.output(), "kept");
+  }
+  sigaction(SIGCHLD, &previous, nullptr);
 }
 
 TEST(CommandRunner, SynchronousIsDefaultAndEndsInRun) {
@@ -217,36 +421,27 @@ TEST(CommandRunner, ModesMixOnOneRunner) {
   EXPECT_EQ(runner.output(), "sync");
 }
 
-// Processes that the command line started; present in /proc until reaped.
-bool processAlive(pid_t pid) {
-  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-  if (stat.empty()) return false;
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || stat.substr(close + 2, 1) != "Z";
-}
-
 TEST(CommandRunner, DroppingARunningRunnerEndsTheWholeCommand) {
   platform_test::TempFolder temp;
-  const fs::path pids = temp.path() / "pids";
+  const std::string pids = FolderItem(temp.path() / "pids").shellPath();
+  const std::string grandchild = FolderItem(temp.path() / "grandchild").shellPath();
   auto runner = std::make_unique<PosixCommandRunner>();
   runner->setMode(Mode::Asynchronous);
-  runner->run("sleep 1000 & echo $$ $! > " + FolderItem(pids).shellPath() + "; wait");
-  ASSERT_TRUE(waitForFile(pids));
-  std::string text;
-  while ((text = readFile(pids)).find('\n') == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const pid_t shell = std::stoi(text);
-  const pid_t background = std::stoi(text.substr(text.find(' ')));
+  runner->run("(sleep 1000 & echo $! > " + grandchild + "; wait) & sleep 1000 & echo $$ $! > " + pids +
+              "; wait");
+  const pid_t shell = readPidFile(temp.path() / "pids");
+  const pid_t grandchildPid = readPidFile(temp.path() / "grandchild");
+  ASSERT_GT(shell, 0);
+  ASSERT_GT(grandchildPid, 0);
+  const pid_t background = std::stoi(readFile(temp.path() / "pids").substr(std::to_string(shell).size()));
   EXPECT_TRUE(processAlive(shell));
   EXPECT_TRUE(processAlive(background));
+  EXPECT_TRUE(processAlive(grandchildPid));
 
   runner.reset();
   EXPECT_FALSE(processAlive(shell));  // killed and reaped
-  for (int i = 0; i < 20000 && processAlive(background); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_FALSE(processAlive(background));
+  EXPECT_TRUE(waitUntilGone(background));
+  EXPECT_TRUE(waitUntilGone(grandchildPid));
 }
 
 TEST(CommandRunner, ANewRunEndsTheRunningOne) {
@@ -269,17 +464,31 @@ TEST(CommandRunner, CommandInheritsNoOtherDescriptors) {
   close(fd);
 }
 
-TEST(CommandRunner, IgnoredSignalsAreNormalInTheCommand) {
-  // With SIGPIPE ignored here and inherited, `yes` would report a broken pipe on
-  // standard error, which joins the output.
+// With SIGPIPE ignored here and inherited, `yes | head` would never end its `yes` by
+// the signal; a blocked signal would never reach the command at all.
+TEST(CommandRunner, IgnoredAndBlockedSignalsAreNormalInTheCommand) {
   struct sigaction ignore {};
   struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  PosixCommandRunner runner;
-  runner.run("yes | head -n 2");
+  sigset_t block;
+  sigset_t previousMask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &block, &previousMask);
+  for (Mode mode : kBothModes) {
+    SCOPED_TRACE(modeName(mode));
+    PosixCommandRunner runner;
+    runToEnd(runner, mode, "sed -n 's/^SigBlk:\t//p; s/^SigIgn:\t//p' /proc/self/status");
+    const std::string masks = runner.output();
+    ASSERT_EQ(masks.size(), 34u) << masks;
+    const unsigned long long blocked = std::stoull(masks.substr(0, 16), nullptr, 16);
+    const unsigned long long ignored = std::stoull(masks.substr(17, 16), nullptr, 16);
+    EXPECT_EQ(blocked & (1ull << (SIGUSR1 - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+  }
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
   sigaction(SIGPIPE, &previous, nullptr);
-  EXPECT_EQ(runner.output(), "y\ny\n");
 }
 
 TEST(CommandRunner, FactoryMakesIndependentRunners) {
