@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a copy of the built bundle on the X display that xvfb-run gives, from a folder
+# Runs a copy of the built bundle on the X display that with_xvfb.sh gives, from a folder
 # whose name holds blanks, and checks its window and how it ends.
 # Usage: run_bundle.sh BUNDLE SEND_CLOSE CASE
 #   CASE close   the window's close request ends the process with exit code 0
