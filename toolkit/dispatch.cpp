@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
 #include "toolkit/failure.h"
+#include "toolkit/message_box.h"
 
 namespace toolkit {
 namespace {
@@ -69,20 +66,6 @@ void reportUncaught(std::exception_ptr failure) {
 
 void setUncaughtReporter(std::function<void(const std::string&)> reporter_) {
   reporter() = std::move(reporter_);
-}
-
-void showMessageBox(const std::string& text) {
-  if (qApp == nullptr) {
-    // No GUI yet (or any more): standard error is all there is.
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return;
-  }
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
 }
 
 }  // namespace toolkit

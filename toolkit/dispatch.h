@@ -25,7 +25,4 @@ std::string describe(std::exception_ptr failure);
 // nullptr restores the modal message box.
 void setUncaughtReporter(std::function<void(const std::string&)> reporter);
 
-// A modal message box with one button; returns when the user has closed it.
-void showMessageBox(const std::string& text);
-
 }  // namespace toolkit
