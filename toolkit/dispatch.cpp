@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "toolkit/failure.h"
+#include "toolkit/input_gate.h"
 #include "toolkit/message_box.h"
 
 namespace toolkit {
@@ -32,6 +33,9 @@ std::exception_ptr invokeCapturing(const std::function<void()>& routine) {
 }
 
 void dispatch(const std::function<void()>& handler) {
+  // The report below is still part of the handler: input made while its message box is
+  // up belongs to the box.
+  internal::HandlerScope scope;
   auto failure = invokeCapturing(handler);
   if (!failure) return;
   // Reporting must not throw back into Qt either.

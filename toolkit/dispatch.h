@@ -12,7 +12,8 @@ namespace toolkit {
 std::exception_ptr invokeCapturing(const std::function<void()>& routine);
 
 // Runs `handler` on behalf of the toolkit (event dispatch): a failure that escapes it
-// goes to reportUncaught and the application runs on.
+// goes to reportUncaught and the application runs on. Input that arrives while it runs
+// is dropped afterwards (input_gate.h).
 void dispatch(const std::function<void()>& handler);
 
 // Tells the user: the failure's text on standard error and in a message box.

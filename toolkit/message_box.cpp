@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "toolkit/input_gate.h"
+
 namespace toolkit {
 
 void showMessageBox(const std::string& text) {
@@ -13,6 +15,7 @@ void showMessageBox(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     return;
   }
+  if (internal::handlerRunning()) internal::dropArrivedInput();
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                   QMessageBox::Ok, QApplication::activeWindow());
