@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
 #include "toolkit/failure.h"
+#include "toolkit/input_gate.h"
+#include "toolkit/message_box.h"
 
 namespace toolkit {
 namespace {
@@ -35,6 +33,9 @@ std::exception_ptr invokeCapturing(const std::function<void()>& routine) {
 }
 
 void dispatch(const std::function<void()>& handler) {
+  // The report below is still part of the handler: input made while its message box is
+  // up belongs to the box.
+  internal::HandlerScope scope;
   auto failure = invokeCapturing(handler);
   if (!failure) return;
   // Reporting must not throw back into Qt either.
@@ -69,20 +70,6 @@ void reportUncaught(std::exception_ptr failure) {
 
 void setUncaughtReporter(std::function<void(const std::string&)> reporter_) {
   reporter() = std::move(reporter_);
-}
-
-void showMessageBox(const std::string& text) {
-  if (qApp == nullptr) {
-    // No GUI yet (or any more): standard error is all there is.
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return;
-  }
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
 }
 
 }  // namespace toolkit

@@ -12,7 +12,8 @@ namespace toolkit {
 std::exception_ptr invokeCapturing(const std::function<void()>& routine);
 
 // Runs `handler` on behalf of the toolkit (event dispatch): a failure that escapes it
-// goes to reportUncaught and the application runs on.
+// goes to reportUncaught and the application runs on. Input that arrives while it runs
+// is dropped afterwards (input_gate.h).
 void dispatch(const std::function<void()>& handler);
 
 // Tells the user: the failure's text on standard error and in a message box.
@@ -24,8 +25,5 @@ std::string describe(std::exception_ptr failure);
 // Where reportUncaught shows its message; tests put a recorder here.
 // nullptr restores the modal message box.
 void setUncaughtReporter(std::function<void(const std::string&)> reporter);
-
-// A modal message box with one button; returns when the user has closed it.
-void showMessageBox(const std::string& text);
 
 }  // namespace toolkit

@@ -20,6 +20,10 @@ namespace toolkit::internal {
 // before the Qt application goes.
 void releaseAdoptedWindows();
 
+// Closes the windows whose window-system close request came while a handler ran; the
+// handler scope calls it once the outermost handler is done.
+void honourCloseRequests();
+
 // "Cmd+Q" notation: Cmd is the platform's command key, Ctrl on Linux.
 QKeySequence keySequence(std::string_view shortcut);
 

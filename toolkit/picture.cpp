@@ -1,8 +1,13 @@
 #include "toolkit/picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
+#include <QFile>
 #include <QImageReader>
 
 namespace toolkit {
@@ -19,9 +24,18 @@ std::string bundleResources() {
 }
 
 PictureRef decode(const fs::path& file) {
-  std::error_code error;
-  if (!fs::is_regular_file(file, error)) return nullptr;
-  QImageReader reader(QString::fromStdString(file.string()));
+  // Qt is handed the open file, never its name: a QString cannot hold a name whose
+  // bytes are not UTF-8 (a folder "bad\xff\xfe"), and Qt would open another path.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  QFile device;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      !device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return nullptr;
+  }
+  QImageReader reader(&device);
   // Decide by the content, not the name: "M1Logo" has no extension to go by.
   reader.setDecideFormatFromContent(true);
   const QImage image = reader.read();

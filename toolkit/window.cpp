@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include "toolkit/controls.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/input_gate.h"
 #include "toolkit/internal.h"
 #include "toolkit/layout_record.h"
 #include "toolkit/menu.h"
@@ -37,12 +38,49 @@ void markClosed(Window* window) {
   open.erase(std::remove(open.begin(), open.end(), window), open.end());
 }
 
+// Windows whose window-system close request came while a handler ran.
+std::vector<QPointer<QWidget>>& closeRequests() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+// How long a window just shown may take to come up on the screen before a redraw paints
+// it anyway.
+constexpr int kFirstExposeWaitMs = 1000;
+
+// Waits until the window system shows `window`, at most `ms`. The dispatcher sleeps
+// until an event or the timer wakes it: no polling.
+void awaitExpose(QWindow* window, int ms) {
+  const QPointer<QWindow> guard(window);
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  timeout.start(ms);
+  while (guard && !guard->isExposed() && timeout.isActive()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  }
+}
+
 class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(Window& owner) : owner_(owner) {}
 
+  // The program's own close, which acts at once also inside a handler.
+  void closeByProgram() {
+    byProgram_ = true;
+    close();
+    byProgram_ = false;
+  }
+
  protected:
   void closeEvent(QCloseEvent* event) override {
+    // The user's close request while a handler holds the main thread is kept for when
+    // it is done: the handler is not cut short, and the request is not lost.
+    if (!byProgram_ && internal::handlerRunning()) {
+      auto& requests = closeRequests();
+      if (std::find(requests.begin(), requests.end(), this) == requests.end()) requests.emplace_back(this);
+      event->ignore();
+      return;
+    }
     // The window closes in every case; Event_Close runs like any handler.
     Window& owner = owner_;
     markClosed(&owner);
@@ -52,58 +90,7 @@ class MainWindow : public QMainWindow {
 
  private:
   Window& owner_;
-};
-
-// Holds back input events that reach delivery while a redraw lets Qt process its queue,
-// and posts them again afterwards, in order.
-class InputHold : public QObject {
- public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
-  ~InputHold() override {
-    QCoreApplication::instance()->removeEventFilter(this);
-    for (auto& [receiver, event] : held_) {
-      if (receiver) QCoreApplication::postEvent(receiver, event.release());
-    }
-  }
-  InputHold(const InputHold&) = delete;
-  InputHold& operator=(const InputHold&) = delete;
-
- protected:
-  bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (!isUserInput(event->type())) return false;
-    held_.emplace_back(QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()));
-    return true;
-  }
-
- private:
-  static bool isUserInput(QEvent::Type type) {
-    switch (type) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::Wheel:
-      case QEvent::TouchBegin:
-      case QEvent::TouchUpdate:
-      case QEvent::TouchEnd:
-      case QEvent::TouchCancel:
-      case QEvent::TabletPress:
-      case QEvent::TabletMove:
-      case QEvent::TabletRelease:
-      case QEvent::ContextMenu:
-      case QEvent::NativeGesture:
-      case QEvent::Gesture:
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+  bool byProgram_ = false;
 };
 
 // The content area: its size hint is the window record's size, which is what a
@@ -139,12 +126,21 @@ struct Window::Impl {
   bool fullScreen = false;
   bool menuBarVisible = true;
   bool constructed = false;
+  // Shown and not yet seen on the screen: the next redraw waits for it.
+  bool exposePending = false;
 };
 
 namespace internal {
 void releaseAdoptedWindows() {
   auto& windows = adoptedWindows();
   while (!windows.empty()) windows.pop_back();
+}
+
+void honourCloseRequests() {
+  const auto requests = std::exchange(closeRequests(), {});
+  for (const auto& window : requests) {
+    if (window) window->close();
+  }
 }
 }  // namespace internal
 
@@ -170,11 +166,13 @@ void Window::construct() {
   }
   Layout();
   CreateControls();
+  impl_->constructed = true;
+  // On the screen and painted before the open event, which may hold the main thread
+  // for long: its redraws then show the user its progress.
+  if (impl_->visibleByRecord) show();
   // The open event is a handler like the others: a failure in it is reported and leaves
   // the window as far as it got.
   dispatch([this] { Event_Open(); });
-  impl_->constructed = true;
-  if (impl_->visibleByRecord && findOpen(className_) == this) show();
 }
 
 Window* Window::findOpen(std::string_view className) {
@@ -307,6 +305,7 @@ void Window::applyRecord(std::span<const std::uint8_t> record) {
 }
 
 void Window::show() {
+  if (!widget_->isVisible()) impl_->exposePending = true;
   if (impl_->fullScreen) {
     widget_->showFullScreen();
   } else {
@@ -314,27 +313,24 @@ void Window::show() {
   }
   widget_->raise();
   widget_->activateWindow();
+  redrawNow();
 }
 
 void Window::redrawNow() {
   QMainWindow* main = widget_.get();
   if (!main->isVisible()) return;  // a hidden window has nothing to paint
-  // Let Qt lay out, expose and paint; input stays queued for the event loop. Qt keeps
-  // window-system input (and close requests) back with ExcludeUserInputEvents; the hold
-  // keeps back input events that were posted to the queue.
-  InputHold hold;
+  // Let Qt lay out, expose and paint, without input: Qt keeps window-system input and
+  // close requests queued with ExcludeUserInputEvents, and the drop takes input events
+  // that were posted to the queue (they came while the main thread was held).
+  internal::InputDrop drop;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // Right after the first show the window system may not have mapped the window yet.
-  const QDeadlineTimer deadline(1000);
-  while (main->windowHandle() != nullptr && !main->windowHandle()->isExposed() &&
-         !deadline.hasExpired()) {
-    QThread::msleep(5);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
+  // Only a window just shown is waited for; one that is minimised stays unseen for as
+  // long as the user wants.
+  if (std::exchange(impl_->exposePending, false)) awaitExpose(main->windowHandle(), kFirstExposeWaitMs);
   main->repaint();
 }
 
-void Window::close() { widget_->close(); }
+void Window::close() { static_cast<MainWindow*>(widget_.get())->closeByProgram(); }
 
 void Window::setMenuBar(std::shared_ptr<MenuBar> bar) {
   menuBar_ = std::move(bar);

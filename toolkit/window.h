@@ -27,11 +27,11 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // The toolkit window's constructor: registers the window as open, then runs Layout,
-  // CreateControls and the open event, in that order. A failure of Layout or
-  // CreateControls passes to the caller (no open event follows); the open event is a
-  // handler like the others: its failure is reported (dispatch) and the window stays as
-  // far as it got. Afterwards the window is shown when its record said visible.
+  // The toolkit window's constructor: registers the window as open, then runs Layout
+  // and CreateControls, shows the window when its record says visible, and raises the
+  // open event, in that order. A failure of Layout or CreateControls passes to the
+  // caller (nothing is shown, no open event follows); the open event is a handler like
+  // the others: its failure is reported (dispatch) and the window stays as far as it got.
   void construct();
   const std::string& className() const { return className_; }
   // The open window of that class, nullptr when there is none.
@@ -58,11 +58,13 @@ class Window {
   // Applies the window's own layout record (size, title, buttons, ...).
   void applyRecord(std::span<const std::uint8_t> record);
 
+  // Shows the window and ends with a redraw now: it is painted when show returns.
   void show();
   // Paints the window and its controls before it returns; delivers no user input. It
-  // lets Qt process its queue without user input (layout, expose, paint; right after
-  // the first show it waits up to a second for the window system to expose the window);
-  // input events met meanwhile, also posted ones, are held and posted again afterwards.
+  // lets Qt process its queue without user input (layout, expose, paint; right after a
+  // show it waits up to a second for the window system to expose the window, and never
+  // for a window that is minimised); input events posted meanwhile are dropped, and
+  // window-system input stays queued for the end of the handler (input_gate.h).
   // A hidden window is left alone.
   void redrawNow();
   void close();

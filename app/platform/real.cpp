@@ -2,10 +2,6 @@
 
 #include <sys/utsname.h>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +9,7 @@
 #include <thread>
 
 #include "toolkit/failure.h"
+#include "toolkit/message_box.h"
 
 namespace platform {
 
@@ -23,14 +20,7 @@ FolderItem ProcFileLocations::executableFile() {
   return FolderItem(resolved.get());
 }
 
-void QtMessageBox::show(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::Ok, QApplication::activeWindow());
-  // The text is shown as it is, never read as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
-}
+void QtMessageBox::show(const std::string& text) { toolkit::showMessageBox(text); }
 
 void StdThreadSleep::sleepMilliseconds(std::int64_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

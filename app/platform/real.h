@@ -56,6 +56,7 @@ class ProcFileLocations final : public FileLocations {
   FolderItem executableFile() override;
 };
 
+// The toolkit's message box, the one that also reports uncaught failures.
 class QtMessageBox final : public MessageBox {
  public:
   void show(const std::string& text) override;

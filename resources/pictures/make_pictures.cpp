@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <system_error>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
-#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -150,7 +154,9 @@ void drawStars(QPainter& p, const QSize& size) {
   }
 }
 
-bool save(const QDir& folder, const char* file, QSize size, bool opaque,
+// Qt encodes the picture; the file is written by its name's bytes, which a QString
+// cannot always hold.
+bool save(const std::filesystem::path& folder, const char* file, QSize size, bool opaque,
           const std::function<void(QPainter&, const QSize&)>& draw) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(opaque ? Qt::white : Qt::transparent);
@@ -161,10 +167,15 @@ bool save(const QDir& folder, const char* file, QSize size, bool opaque,
     draw(painter, size);
   }
   if (opaque) image = image.convertToFormat(QImage::Format_RGB32);
-  const QString path = folder.filePath(file);
-  const int quality = opaque && path.endsWith(".jpg") ? 92 : -1;
-  if (!image.save(path, nullptr, quality)) {
-    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(path));
+  const std::filesystem::path path = folder / file;
+  const bool jpeg = path.extension() == ".jpg";
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!image.save(&buffer, jpeg ? "JPG" : "PNG", jpeg ? 92 : -1) ||
+      !out.write(bytes.constData(), bytes.size()) || !out.flush()) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
     return false;
   }
   return true;
@@ -178,8 +189,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_pictures OUTPUT_FOLDER\n");
     return 2;
   }
-  QDir folder(QString::fromLocal8Bit(argv[1]));
-  if (!folder.mkpath(".")) {
+  const std::filesystem::path folder(argv[1]);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) {
     std::fprintf(stderr, "make_pictures: cannot make %s\n", argv[1]);
     return 1;
   }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Runs a copy of the built bundle on the X display that xvfb-run gives, from a folder
+# Runs a copy of the built bundle on the X display that with_xvfb.sh gives, from a folder
 # whose name holds blanks, and checks its window and how it ends.
-# Usage: run_bundle.sh BUNDLE SEND_CLOSE CASE
-#   CASE close   the window's close request ends the process with exit code 0
-#   CASE ctrl-q  Ctrl+Q quits with exit code 0; arguments change nothing
-#   CASE about   the About tab's link label shows the web view; the process lives on
+# Usage: run_bundle.sh BUNDLE SEND_CLOSE CASE [SNAPSHOT]
+#   CASE close     the window's close request ends the process with exit code 0
+#   CASE ctrl-q    Ctrl+Q quits with exit code 0; arguments change nothing
+#   CASE about     the About tab's link label shows the web view; the process lives on
+#   CASE pictures  from a folder whose name is not valid UTF-8, the four canvases show
+#                  their pictures (SNAPSHOT: the window_snapshot tool)
 set -uo pipefail
-bundle=$1 send_close=$2 case=$3
+bundle=$1 send_close=$2 case=$3 snapshot=${4:-}
+here=$PWD
 title="Quillon RIduzAruvu & bandwidth 2.5"
 
 fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; exit 1; }
@@ -14,6 +17,7 @@ fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; e
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 place="$work/a folder with blanks/and 'quotes'"
+[ "$case" = pictures ] && place="$work/bad"$'\xff\xfe'
 mkdir -p "$place" && cp -a "$bundle" "$place/" || fail "cannot copy the bundle"
 app="$place/Quillon.app/Contents/MacOS/Quillon"
 
@@ -100,6 +104,21 @@ case "$case" in
     find_window
     quit_by_keyboard
     wait_end "Ctrl+Q with the web view shown"
+    ;;
+  pictures)
+    # Each canvas (window coordinates, below the menu bar) holds many colours with its
+    # picture; without one it shows the page's plain background.
+    "$snapshot" "$window" "$here/bundle-pictures.png" \
+      "542,$((menu + 99)),112,96" "313,$((menu + 104)),202,133" \
+      "302,$((menu + 355)),372,105" "104,$((menu + 189)),130,136" >"$work/canvases.txt" \
+      || fail "no snapshot"
+    for canvas in GPULogo PcieInfo Canvas1 GIGAFLOPS; do
+      read -r colours _ _ || fail "no figures for $canvas"
+      echo "$canvas: $colours colours"
+      [ "$colours" -ge 10 ] || fail "$canvas shows no picture"
+    done <"$work/canvases.txt"
+    "$send_close" "$window" || fail "cannot send the close request"
+    wait_end "the close request"
     ;;
   *) fail "unknown case $case" ;;
 esac

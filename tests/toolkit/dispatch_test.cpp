@@ -1,10 +1,9 @@
 #include <stdexcept>
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "fixture.h"
+#include "tests/support/message_box_answer.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/failure.h"
 
@@ -60,34 +59,17 @@ TEST(DispatchReporter, DefaultReportWritesStandardErrorAndShowsAModalBox) {
   toolkit::setUncaughtReporter(nullptr);
   QString shownText;
   bool modal = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shownText = box->text();
-      modal = box->isModal();
-      box->accept();
-    }
+  test_support::MessageBoxAnswer answer([&](QMessageBox& box) {
+    shownText = box.text();
+    modal = box.isModal();
   });
   ::testing::internal::CaptureStderr();
   dispatch([] { throw NilObjectException("no web view"); });
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("NilObjectException: no web view"), std::string::npos) << err;
+  EXPECT_TRUE(answer.answered());
   EXPECT_EQ(shownText, QStringLiteral("NilObjectException: no web view"));
   EXPECT_TRUE(modal);
-}
-
-TEST(MessageBox, HasOneButtonAndReturnsWhenClosed) {
-  int buttons = -1;
-  QString text;
-  QTimer::singleShot(0, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      buttons = static_cast<int>(box->buttons().size());
-      text = box->text();
-      box->accept();
-    }
-  });
-  toolkit::showMessageBox("Please update");
-  EXPECT_EQ(buttons, 1);
-  EXPECT_EQ(text, QStringLiteral("Please update"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using toolkit::BundlePictureLoader;
+
+// Writes a picture `width` pixels wide to `file`, named by its bytes (which a QString
+// cannot always hold).
+void writePicture(const fs::path& file, int width, const char* format) {
+  QImage image(width, 3, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(image.save(&buffer, format));
+  std::ofstream out(file, std::ios::binary);
+  ASSERT_TRUE(out.write(bytes.constData(), bytes.size()));
+}
 
 // A folder of pictures whose widths tell which file was loaded.
 class PictureFolder : public ::testing::Test {
@@ -26,11 +43,7 @@ class PictureFolder : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  void picture(const std::string& name, int width, const char* format) {
-    QImage image(width, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(QString::fromStdString((folder / name).string()), format));
-  }
+  void picture(const std::string& name, int width, const char* format) { writePicture(folder / name, width, format); }
   void junk(const std::string& name) { std::ofstream(folder / name) << "not a picture"; }
 
   int widthOf(const std::string& resourceName) {
@@ -77,6 +90,26 @@ TEST_F(PictureFolder, NamesThatLeaveTheFolderFindNothing) {
   for (const char* name : {"sub/X", "../Y", "", ".", ".."}) EXPECT_EQ(widthOf(name), 0) << name;
 }
 
+TEST_F(PictureFolder, LoadsFromAFolderWhoseNameIsNotUtf8) {
+  const fs::path bad = folder / "bad\xff\xfe";
+  fs::create_directories(bad);
+  writePicture(bad / "RadeonLogo.png", 14, "PNG");
+  writePicture(bad / "logo_geforce.jpg", 15, "JPG");
+  for (const auto& [name, width] : {std::pair{"RadeonLogo", 14}, std::pair{"logo_geforce.jpg", 15}}) {
+    auto picture = BundlePictureLoader(bad.string()).load(name);
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(picture->pixmap().width(), width) << name;
+  }
+}
+
+TEST_F(PictureFolder, AnythingButARegularFileIsNoPicture) {
+  fs::create_directories(folder / "Dir.png");
+  ASSERT_EQ(::mkfifo((folder / "Fifo.png").c_str(), 0600), 0);
+  // A fifo with no writer would block a reader that waited for one.
+  EXPECT_EQ(widthOf("Dir"), 0);
+  EXPECT_EQ(widthOf("Fifo"), 0);
+}
+
 // The default folder: Resources beside the folder that holds the running executable.
 TEST(BundlePictures, DefaultFolderIsTheBundlesResources) {
   const fs::path exe = fs::canonical("/proc/self/exe");
@@ -84,9 +117,7 @@ TEST(BundlePictures, DefaultFolderIsTheBundlesResources) {
   const bool existed = fs::exists(resources);
   fs::create_directories(resources);
   const std::string name = "toolkit-test-picture-" + std::to_string(::getpid());
-  QImage image(13, 2, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  ASSERT_TRUE(image.save(QString::fromStdString((resources / (name + ".png")).string()), "PNG"));
+  writePicture(resources / (name + ".png"), 13, "PNG");
   auto picture = BundlePictureLoader().load(name);
   fs::remove(resources / (name + ".png"));
   if (!existed) fs::remove(resources);

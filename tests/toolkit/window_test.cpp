@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include "fixture.h"
 #include "records.h"
@@ -42,24 +43,37 @@ class LoggingWindow : public Window {
   void CreateControls() override {
     step("CreateControls");
     addControl("Label1", std::make_unique<Label>());
+    content()->installEventFilter(&paintCounter_);
   }
   void Event_Open() override {
     openedAs = findOpen("Test.LoggingWindow");
     visibleDuringOpen = widget()->isVisible();
+    paintsBeforeOpen = paints;
     step("Open");
   }
   void Event_Close() override { step("Close"); }
 
   Window* openedAs = nullptr;
-  bool visibleDuringOpen = true;
+  bool visibleDuringOpen = false;
+  int paintsBeforeOpen = 0;
+  int paints = 0;
 
  private:
   void step(const std::string& name) {
     log_.push_back(name);
     if (name == failAt_) throw std::runtime_error(name + " failed");
   }
+  struct PaintCounter : QObject {
+    explicit PaintCounter(int& paints) : paints(paints) {}
+    int& paints;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
   std::vector<std::string>& log_;
   std::string failAt_;
+  PaintCounter paintCounter_{paints};
 };
 
 using WindowConstruct = ReportRecorder;
@@ -73,8 +87,9 @@ TEST_F(WindowConstruct, RunsLayoutControlsThenOpenAndIsFoundDuringItsOwnOpenEven
   EXPECT_EQ(window.openedAs, &window);
   EXPECT_EQ(Window::findOpen("Test.LoggingWindow"), &window);
   EXPECT_EQ(Window::findOpen("Other.Window"), nullptr);
-  // Shown after construction (its record says visible), not before.
-  EXPECT_FALSE(window.visibleDuringOpen);
+  // Its record says visible: on the screen and painted before the open event runs.
+  EXPECT_TRUE(window.visibleDuringOpen);
+  EXPECT_GT(window.paintsBeforeOpen, 0);
   EXPECT_TRUE(window.widget()->isVisible());
   EXPECT_TRUE(reports.empty());
 }
@@ -217,10 +232,20 @@ TEST(RedrawNow, PaintsBeforeItReturnsAndDeliversNoInput) {
   EXPECT_EQ(presses, 0);
   EXPECT_EQ(keys, 0);
 
-  // Held back, not lost: the event loop delivers them afterwards, once each.
+  // Dropped, not replayed: they came while the main thread was held.
   QCoreApplication::processEvents();
-  EXPECT_EQ(presses, 1);
-  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(keys, 0);
+}
+
+TEST(Show, PaintsTheWindowBeforeItReturns) {
+  Window window("Test.Show");
+  window.applyRecord(windowRecord());
+  Watcher watcher;
+  window.content()->installEventFilter(&watcher);
+  window.show();
+  EXPECT_TRUE(window.widget()->windowHandle()->isExposed());
+  EXPECT_GT(watcher.paints, 0);
 }
 
 TEST(RedrawNow, AHiddenWindowIsLeftAlone) {
