@@ -14,8 +14,12 @@ namespace bandwidth {
 
 namespace {
 
-constexpr Budget kPcieBudget{3, 20, 0.25};
-constexpr Budget kSweepBudget{3, 40, 0.01};
+// Other work on the machine slows single runs a lot: the figures that the application
+// reads get runs for a good part of a second, the rest of the sweep far less (the
+// application's window waits for every run).
+constexpr Budget kPcieBudget{3, 20, 0.5};
+constexpr Budget kSweepBudget{2, 40, 0.005};
+constexpr Budget kLargestCopyBudget{3, 20, 0.3};
 // A copy is split only into parts of at least this size: below it, the extra
 // commands cost more than they gain.
 constexpr std::uint64_t kMinPart = std::uint64_t{1} << 20;
@@ -119,8 +123,11 @@ SweepResult measureSweep(const cl::Device& device) {
   copy(plan.largest);  // the warm-up: the target's memory exists
 
   SweepResult result{namesOf(device), plan.cacheBytes, maxParts, {}};
-  for (const std::uint64_t bytes : sweepSizes(plan.largest, kSweepSizes))
-    result.sizes.push_back(transfer(bytes, fastestTime(kSweepBudget, [&] { copy(bytes); })));
+  const std::vector<std::uint64_t> sizes = sweepSizes(plan.largest, kSweepSizes);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const Budget& budget = i + 1 == sizes.size() ? kLargestCopyBudget : kSweepBudget;
+    result.sizes.push_back(transfer(sizes[i], fastestTime(budget, [&] { copy(sizes[i]); })));
+  }
   return result;
 }
 
