@@ -48,7 +48,7 @@ std::vector<std::string> head(const char* title, const DeviceNames& names, std::
           std::move(detail3),
           "Timing:        wall time around enqueue and finish; the fastest of the timed runs "
           "after a warm-up",
-          "Units:         MB/s, 1 MB = 1000000 bytes",
+          "Units:         MB/s of bytes moved (a copied byte counts once), 1 MB = 1000000 bytes",
           ""};
 }
 
