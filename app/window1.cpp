@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/main_window.h"
+#include "app/measurement/steps.h"
 #include "app/window1_layout.h"
 
 using toolkit::layout::RecordKind;
@@ -146,7 +147,7 @@ bool Window1::Label1_MouseDown(toolkit::Label& /*label*/, int /*x*/, int /*y*/) 
   return false;
 }
 
-void Window1::runagain_Action(toolkit::PushButton& /*button*/) {}
+void Window1::runagain_Action(toolkit::PushButton& /*button*/) { measurement::RunAgain(*this); }
 
 toolkit::MenuItem& Window1::FileMenu() {
   return toolkit::menuItemAs<toolkit::MenuItem>(itemBelowMenuBar(*this, "FileMenu"));

@@ -58,13 +58,14 @@ class Window {
   // Applies the window's own layout record (size, title, buttons, ...).
   void applyRecord(std::span<const std::uint8_t> record);
 
-  void show();
+  // Virtual so that a test's window can count them; the toolkit's bodies do the work.
+  virtual void show();
   // Paints the window and its controls before it returns; delivers no user input. It
   // lets Qt process its queue without user input (layout, expose, paint; right after
   // the first show it waits up to a second for the window system to expose the window);
   // input events met meanwhile, also posted ones, are held and posted again afterwards.
   // A hidden window is left alone.
-  void redrawNow();
+  virtual void redrawNow();
   void close();
 
   void setMenuBar(std::shared_ptr<MenuBar> bar);
