@@ -133,7 +133,7 @@ void Window1::connect(std::string_view name) {
   }
 }
 
-void Window1::Event_Open() {}
+void Window1::Event_Open() { measurement::MeasurementRun(*this); }
 
 void Window1::Event_Close() { toolkit::quitApplication(0); }
 

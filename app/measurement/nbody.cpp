@@ -33,8 +33,8 @@ void waitForTheEnd(platform::CommandRunner& program) {
 // The text between the first and the second "=" (or the end), cut before its first
 // ".". Nothing is trimmed; an output without "=" has no piece 1.
 std::string gigaflopsValue(const std::string& output) {
-  const Pieces pieces(output, "=");
-  return text::field(pieces.at(1, "N-body output piece"), ".", 1);
+  const Pieces pieces(output, "=", "N-body output piece");
+  return text::field(pieces.at(1), ".", 1);
 }
 
 void publish(class Window1& window, const std::string& value) {

@@ -135,6 +135,7 @@ class ProbeWindow : public Window1 {
   }
   void redrawNow() override {
     record("redraw");
+    if (onRedraw && handlersRunning_ > 0) onRedraw();
     if (paints) Window1::redrawNow();
   }
 
@@ -163,6 +164,7 @@ class ProbeWindow : public Window1 {
   bool runsOpenEvent = true;
   bool paints = true;  // false: show and redraw are only recorded
   platform::doubles::CallLog* calls = nullptr;
+  std::function<void()> onRedraw;  // called at each redraw inside a handler
 
  private:
   void record(const char* what) {

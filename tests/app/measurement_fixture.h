@@ -130,8 +130,24 @@ class MeasurementFixture : public AppFixture {
     return n;
   }
 
+  // Runs `step` as one of the window's handlers: a failure goes to the toolkit.
+  template <class Step>
+  void runAsHandler(Step step) {
+    toolkit::dispatch([&] { window.asHandler(step); });
+  }
+
   TempBundle bundle;
   ProbeWindow window;
+};
+
+// For the tests of one step: the window opens without its run.
+class StepFixture : public MeasurementFixture {
+ protected:
+  void SetUp() override {
+    MeasurementFixture::SetUp();
+    window.runsOpenEvent = false;
+    window.construct();
+  }
 };
 
 }  // namespace app_test

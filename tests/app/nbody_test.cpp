@@ -18,21 +18,13 @@ constexpr const char* kNotFound = "\"RiduzAruvu.app\" not found";
 constexpr const char* kFailed = "ERROR: Failed to start RiduzAruvu.app";
 
 // A window opened without its run; the tests run the step as the run's handler would.
-class NBodyTest : public MeasurementFixture {
+class NBodyTest : public StepFixture {
  protected:
-  void SetUp() override {
-    MeasurementFixture::SetUp();
-    window.runsOpenEvent = false;
-    window.construct();
-  }
-
   // The step as the run's last step: on a handler's runner, failures to the toolkit.
   void measure() {
-    toolkit::dispatch([this] {
-      window.asHandler([this] {
-        measurement::RunnerSlot runner;
-        measurement::MeasureNBody(window, runner);
-      });
+    runAsHandler([this] {
+      measurement::RunnerSlot runner;
+      measurement::MeasureNBody(window, runner);
     });
   }
 
@@ -81,8 +73,9 @@ struct Outcome {
   ScriptedRun run;
   std::optional<std::string> value;  // what is published; none: nothing is
   std::vector<std::string> messages;
-  bool failure = false;  // the handler ends through the toolkit
+  std::string failure;  // what the toolkit reports when the handler ends through it
 };
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.name; }
 
 class NBodyOutcomeTest : public NBodyTest, public ::testing::WithParamInterface<Outcome> {};
 
@@ -94,10 +87,7 @@ TEST_P(NBodyOutcomeTest, PublishesTheValueOrLeavesTheLabelsHidden) {
   measure();
 
   EXPECT_EQ(machine.messages.texts(), c.messages);
-  EXPECT_EQ(uncaught.size(), c.failure ? 1u : 0u);
-  if (c.failure) {
-    EXPECT_EQ(uncaught[0].rfind("OutOfBoundsException: ", 0), 0u) << uncaught[0];
-  }
+  EXPECT_EQ(uncaught, c.failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.failure});
   EXPECT_EQ(machine.runners.runnersAlive(), 0u);
   if (c.value) {
     EXPECT_EQ(window.str_OpenCL_OceanFPS, *c.value);
@@ -122,21 +112,23 @@ TEST_P(NBodyOutcomeTest, PublishesTheValueOrLeavesTheLabelsHidden) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, NBodyOutcomeTest,
     ::testing::Values(
-        Outcome{"BlankStaysInFront", {.output = "rate = 512.75 GFLOPS"}, " 512", {}, false},
-        Outcome{"UnitsAfterTheNumber", {.output = "rate = 1234.56 units"}, " 1234", {}, false},
-        Outcome{"PieceEndsAtTheSecondEquals", {.output = "a=1.5=2.5"}, "1", {}, false},
-        Outcome{"PieceEndsAtTheSecondEqualsBeforeAPoint", {.output = "a=7=8.5"}, "7", {}, false},
-        Outcome{"NoPointKeepsTheLineFeed", {.output = "a=42 b\n"}, "42 b\n", {}, false},
-        Outcome{"NoPointKeepsBlankAndLineFeed", {.output = "count = 12\n"}, " 12\n", {}, false},
-        Outcome{"PointFirstGivesEmpty", {.output = "a=.5"}, "", {}, false},
-        Outcome{"OnlyEqualsAtTheEndGivesEmpty", {.output = "GFLOPS="}, "", {}, false},
-        Outcome{"FirstLineWithEqualsCounts", {.output = "report\nx = 3.5\ny = 4.5\n"}, " 3", {}, false},
-        Outcome{"ExitCodeOne", {.output = "rate = 512.75", .exitCode = 1}, std::nullopt, {kFailed}, false},
-        Outcome{"NegativeExitCode", {.output = "rate = 512.75", .exitCode = -1}, std::nullopt, {kFailed}, false},
+        Outcome{"BlankStaysInFront", {.output = "rate = 512.75 GFLOPS"}, " 512", {}, ""},
+        Outcome{"UnitsAfterTheNumber", {.output = "rate = 1234.56 units"}, " 1234", {}, ""},
+        Outcome{"PieceEndsAtTheSecondEquals", {.output = "a=1.5=2.5"}, "1", {}, ""},
+        Outcome{"PieceEndsAtTheSecondEqualsBeforeAPoint", {.output = "a=7=8.5"}, "7", {}, ""},
+        Outcome{"NoPointKeepsTheLineFeed", {.output = "a=42 b\n"}, "42 b\n", {}, ""},
+        Outcome{"NoPointKeepsBlankAndLineFeed", {.output = "count = 12\n"}, " 12\n", {}, ""},
+        Outcome{"PointFirstGivesEmpty", {.output = "a=.5"}, "", {}, ""},
+        Outcome{"OnlyEqualsAtTheEndGivesEmpty", {.output = "GFLOPS="}, "", {}, ""},
+        Outcome{"FirstLineWithEqualsCounts", {.output = "report\nx = 3.5\ny = 4.5\n"}, " 3", {}, ""},
+        Outcome{"ExitCodeOne", {.output = "rate = 512.75", .exitCode = 1}, std::nullopt, {kFailed}, ""},
+        Outcome{"NegativeExitCode", {.output = "rate = 512.75", .exitCode = -1}, std::nullopt, {kFailed}, ""},
         Outcome{"ShellCouldNotStartIt", {.output = "sh: 1: not found\n", .exitCode = 127},
-                std::nullopt, {kFailed}, false},
-        Outcome{"NoEquals", {.output = "512.75 GFLOPS\n"}, std::nullopt, {}, true},
-        Outcome{"Empty", {.output = ""}, std::nullopt, {}, true}),
+                std::nullopt, {kFailed}, ""},
+        Outcome{"NoEquals", {.output = "512.75 GFLOPS\n"}, std::nullopt, {},
+                "OutOfBoundsException: N-body output piece 1 read past the highest index 0"},
+        Outcome{"Empty", {.output = ""}, std::nullopt, {},
+                "OutOfBoundsException: N-body output piece 1 read past the highest index -1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each item below the Resources folder is looked up; only the last one is tested.
@@ -145,6 +137,7 @@ struct Missing {
   std::vector<std::string> absent;   // below the Resources folder
   std::vector<std::string> present;  // below the Resources folder
 };
+void PrintTo(const Missing& c, std::ostream* os) { *os << c.name; }
 
 class NBodyMissingTest : public NBodyTest, public ::testing::WithParamInterface<Missing> {};
 
@@ -251,6 +244,7 @@ struct PressCase {
   std::vector<std::string> messages;
   std::size_t failures;
 };
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 
 class RunAgainOutcomeTest : public RunAgainTest, public ::testing::WithParamInterface<PressCase> {};
 
