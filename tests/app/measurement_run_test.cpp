@@ -258,7 +258,11 @@ TEST_F(MeasurementRunTest, AfterTheRunRunAgainAppendsASecondEntry) {
   machine.runners.script({.output = "avg GFLOPS = 815.0\n"});
   window.construct();
   const std::size_t mark = machine.log.size();
+  const WindowState before = snapshot(window);
   window.runagain().press();
+  // The device line, the logo, the rates and the bar stay as the run left them.
+  EXPECT_EQ(changed(before, snapshot(window)),
+            (std::vector<std::string>{"Label14", "TextArea1_console", "str_OpenCL_OceanFPS"}));
   EXPECT_EQ(window.TextArea1_console().text(),
             "INITIALISING: " + kTwoDevices + "Gigaflops: 812Gigaflops: 815");
   EXPECT_EQ(window.Label14().text(), " 815");

@@ -294,5 +294,27 @@ TEST_F(RunAgainTest, AFailureInsideTheWaitEndsThePressWithTheButtonHiddenAndTheR
   EXPECT_EQ(window.TextArea1_console().text(), "Gigaflops:100");
 }
 
+// Label15 asked of the window finds nothing.
+class WindowWithoutLabel15 : public ProbeWindow {
+ public:
+  toolkit::Label& Label15() override { throw toolkit::NilObjectException("control \"Label15\" absent"); }
+};
+
+using AbsentControlTest = MeasurementFixture;
+
+TEST_F(AbsentControlTest, ControlFoundMissingEndsThePressThroughTheToolkit) {
+  WindowWithoutLabel15 other;
+  other.runsOpenEvent = false;
+  other.construct();
+  other.runagain().setVisible(true);
+  machine.runners.script({.output = "=1"});
+  other.runagain().press();
+  EXPECT_EQ(uncaught, std::vector<std::string>{"NilObjectException: control \"Label15\" absent"});
+  EXPECT_FALSE(other.runagain().visible());
+  EXPECT_FALSE(other.Label14().visible());
+  EXPECT_EQ(machine.runners.runnersCreated(), 0u);
+  EXPECT_EQ(other.str_OpenCL_OceanFPS, "");
+}
+
 }  // namespace
 }  // namespace app_test
