@@ -131,22 +131,22 @@ class ProbeWindow : public Window1 {
   }
   void show() override {
     record("show");
+    // A redraw that the toolkit's show makes itself is not one of the handler's.
+    const Within showing(showing_);
     if (paints) Window1::show();
   }
   void redrawNow() override {
-    record("redraw");
-    if (onRedraw && handlersRunning_ > 0) onRedraw();
+    if (showing_ == 0) {
+      record("redraw");
+      if (onRedraw && handlersRunning_ > 0) onRedraw();
+    }
     if (paints) Window1::redrawNow();
   }
 
   // Runs `step` as a handler would: its failure passes on when it has left the step.
   template <class Step>
   void asHandler(Step step) {
-    ++handlersRunning_;
-    struct Leave {
-      int& running;
-      ~Leave() { --running; }
-    } leave{handlersRunning_};
+    const Within running(handlersRunning_);
     step();
   }
 
@@ -167,10 +167,17 @@ class ProbeWindow : public Window1 {
   std::function<void()> onRedraw;  // called at each redraw inside a handler
 
  private:
+  // Counts one more for as long as it lives.
+  struct Within {
+    explicit Within(int& counter) : depth(counter) { ++depth; }
+    ~Within() { --depth; }
+    int& depth;
+  };
   void record(const char* what) {
     if (calls != nullptr && handlersRunning_ > 0) calls->push_back(what);
   }
   int handlersRunning_ = 0;
+  int showing_ = 0;
 };
 
 }  // namespace app_test
