@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/main_window.h"
+#include "app/measurement/steps.h"
 #include "app/window1_layout.h"
 
 using toolkit::layout::RecordKind;
@@ -132,7 +133,7 @@ void Window1::connect(std::string_view name) {
   }
 }
 
-void Window1::Event_Open() {}
+void Window1::Event_Open() { measurement::MeasurementRun(*this); }
 
 void Window1::Event_Close() { toolkit::quitApplication(0); }
 
@@ -146,7 +147,7 @@ bool Window1::Label1_MouseDown(toolkit::Label& /*label*/, int /*x*/, int /*y*/) 
   return false;
 }
 
-void Window1::runagain_Action(toolkit::PushButton& /*button*/) {}
+void Window1::runagain_Action(toolkit::PushButton& /*button*/) { measurement::RunAgain(*this); }
 
 toolkit::MenuItem& Window1::FileMenu() {
   return toolkit::menuItemAs<toolkit::MenuItem>(itemBelowMenuBar(*this, "FileMenu"));

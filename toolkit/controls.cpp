@@ -42,10 +42,14 @@ const std::string& stringOf(const layout::Entry& entry) { return std::get<std::s
 bool boolOf(const layout::Entry& entry) { return std::get<bool>(entry.value); }
 std::int64_t integerOf(const layout::Entry& entry) { return std::get<std::int64_t>(entry.value); }
 
+// Positions and sizes lie within this many points either way (Qt's widgets stop short
+// of it), so that a frame's edges never overflow an int.
+constexpr int kCoordinateLimit = 1 << 24;
+
 // Positions and sizes: far beyond any screen is a broken record, not a wrap-around.
 int coordinateOf(const layout::Entry& entry) {
   const std::int64_t v = integerOf(entry);
-  constexpr std::int64_t kLimit = 1 << 24;
+  constexpr std::int64_t kLimit = kCoordinateLimit;
   if (v < -kLimit || v > kLimit) {
     throw LayoutRecordError("\"" + std::string(entry.key) + "\" value " + std::to_string(v) +
                             " is out of range");
@@ -579,7 +583,7 @@ int Rectangle::width() const { return frame().width(); }
 
 void Rectangle::setWidth(int points) {
   QRect f = frame();
-  f.setWidth(points < 0 ? 0 : points);
+  f.setWidth(std::clamp(points, 0, kCoordinateLimit));
   setFrame(f);
 }
 

@@ -144,6 +144,7 @@ class Rectangle : public Control {
   Rectangle();
   layout::RecordKind kind() const override { return layout::RecordKind::Rectangle; }
   int width() const;
+  // Below 0 gives 0; past 2^24 points (beyond any screen) gives 2^24.
   void setWidth(int points);
 
  protected:

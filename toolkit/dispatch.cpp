@@ -50,6 +50,8 @@ std::string describe(std::exception_ptr failure) {
     std::rethrow_exception(failure);
   } catch (const NilObjectException& e) {
     return std::string("NilObjectException: ") + e.what();
+  } catch (const OutOfBoundsException& e) {
+    return std::string("OutOfBoundsException: ") + e.what();
   } catch (const LayoutRecordError& e) {
     return std::string("LayoutRecordError: ") + e.what();
   } catch (const std::exception& e) {

@@ -13,6 +13,13 @@ class NilObjectException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A numbered item read past the highest index of its array (a line of a tool's output,
+// a piece of a split text). Raised before anything is read.
+class OutOfBoundsException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A layout record that does not decode exactly by its kind's attribute table.
 class LayoutRecordError : public std::runtime_error {
  public:

@@ -59,14 +59,15 @@ class Window {
   void applyRecord(std::span<const std::uint8_t> record);
 
   // Shows the window and ends with a redraw now: it is painted when show returns.
-  void show();
+  // Virtual, with redrawNow, so that a test's window can count them.
+  virtual void show();
   // Paints the window and its controls before it returns; delivers no user input. It
   // lets Qt process its queue without user input (layout, expose, paint; right after a
   // show it waits up to a second for the window system to expose the window, and never
   // for a window that is minimised); input events posted meanwhile are dropped, and
   // window-system input stays queued for the end of the handler (input_gate.h).
   // A hidden window is left alone.
-  void redrawNow();
+  virtual void redrawNow();
   void close();
 
   void setMenuBar(std::shared_ptr<MenuBar> bar);

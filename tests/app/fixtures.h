@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/platform/doubles/doubles.h"
 #include "toolkit/application.h"
+#include "toolkit/dispatch.h"
 #include "toolkit/picture.h"
 #include "toolkit/window.h"
 
@@ -66,9 +67,11 @@ class PictureLoaderDouble : public toolkit::PictureLoader {
 };
 
 // A fresh picture cache over the loader double, and the application object over doubles.
+// Failures that reach the toolkit are recorded in `uncaught`, not shown.
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    toolkit::setUncaughtReporter([this](const std::string& text) { uncaught.push_back(text); });
     closeMainWindowOfEarlierTest();
     ResetPictureCacheForTesting();
     toolkit::setPictureLoader(&pictures);
@@ -80,10 +83,12 @@ class AppFixture : public ::testing::Test {
     startup::UseServices({});
     toolkit::setPictureLoader(nullptr);
     ResetPictureCacheForTesting();
+    toolkit::setUncaughtReporter(nullptr);
   }
 
   platform::doubles::DoubleServices machine;
   PictureLoaderDouble pictures;
+  std::vector<std::string> uncaught;
 
  private:
   // When the tests share one process, a main window made by the accessor in an earlier
@@ -100,14 +105,16 @@ class AppFixture : public ::testing::Test {
   }
 };
 
-// Counts its events; the handlers still do what Window1's do.
+// Counts its events; the handlers still do what Window1's do (the open event unless
+// told not to). While one of its handlers runs, its shows and redraws are recorded in
+// `calls` as "show" and "redraw".
 class ProbeWindow : public Window1 {
  public:
   void Event_Open() override {
     ++opens;
     controlsAtOpen = controlCount();
     accessorAtOpen = &::Window1();
-    Window1::Event_Open();
+    if (runsOpenEvent) asHandler([this] { Window1::Event_Open(); });
   }
   void Event_Close() override {
     ++closes;
@@ -120,7 +127,27 @@ class ProbeWindow : public Window1 {
   }
   void runagain_Action(toolkit::PushButton& button) override {
     presses.push_back(&button);
-    Window1::runagain_Action(button);
+    asHandler([this, &button] { Window1::runagain_Action(button); });
+  }
+  void show() override {
+    record("show");
+    // A redraw that the toolkit's show makes itself is not one of the handler's.
+    const Within showing(showing_);
+    if (paints) Window1::show();
+  }
+  void redrawNow() override {
+    if (showing_ == 0) {
+      record("redraw");
+      if (onRedraw && handlersRunning_ > 0) onRedraw();
+    }
+    if (paints) Window1::redrawNow();
+  }
+
+  // Runs `step` as a handler would: its failure passes on when it has left the step.
+  template <class Step>
+  void asHandler(Step step) {
+    const Within running(handlersRunning_);
+    step();
   }
 
   struct MouseDown {
@@ -134,6 +161,23 @@ class ProbeWindow : public Window1 {
   std::vector<MouseDown> mouseDowns;
   std::vector<bool> answers;
   std::vector<toolkit::PushButton*> presses;
+  bool runsOpenEvent = true;
+  bool paints = true;  // false: show and redraw are only recorded
+  platform::doubles::CallLog* calls = nullptr;
+  std::function<void()> onRedraw;  // called at each redraw inside a handler
+
+ private:
+  // Counts one more for as long as it lives.
+  struct Within {
+    explicit Within(int& counter) : depth(counter) { ++depth; }
+    ~Within() { --depth; }
+    int& depth;
+  };
+  void record(const char* what) {
+    if (calls != nullptr && handlersRunning_ > 0) calls->push_back(what);
+  }
+  int handlersRunning_ = 0;
+  int showing_ = 0;
 };
 
 }  // namespace app_test

@@ -39,6 +39,31 @@ find_window() {
   done
   fail "no window titled \"$title\""
 }
+# The open event's run ends with a message box, since the bundle lacks the N-body
+# program: close each box with Return, as a user would, until none has come for 3 s.
+close_message_boxes() {
+  local seen=0 quiet=0 box w
+  for _ in $(seq 1 600); do
+    # A box bears the application's name; xdotool's own name match also takes the window.
+    box=""
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Quillon ] && { box=$w; break; }
+    done
+    if [ -n "$box" ]; then
+      # --sync would wait for a focus event that never comes without a window manager.
+      xdotool windowfocus "$box" 2>/dev/null && sleep 0.2 && xdotool key Return
+      seen=$((seen + 1)) quiet=0
+      sleep 0.3
+    else
+      quiet=$((quiet + 1))
+      [ "$seen" -gt 0 ] && [ "$quiet" -ge 30 ] && { echo "closed $seen message boxes"; return 0; }
+    fi
+    kill -0 "$pid" 2>/dev/null || { cat "$work/out.txt" >&2; fail "the application ended during its run"; }
+    sleep 0.1
+  done
+  fail "the run showed no message box, or did not end ($seen closed)"
+}
+close_message_boxes
 find_window
 # Mapped and laid out: its geometry settles.
 sleep 0.5

@@ -248,6 +248,16 @@ TEST_F(LaidOutWindow, TheBarHasItsFillColourAndARunTimeWidth) {
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(0x00, 0x53, 0x92));
 }
 
+TEST_F(LaidOutWindow, TheBarWidthStaysBetweenZeroAndTwoToTheTwentyFour) {
+  auto& bar = window.controlAs<Rectangle>("BalkenGBS");
+  for (const auto& [asked, given] : {std::pair{-7, 0}, std::pair{0, 0}, std::pair{37029, 37029},
+                                     std::pair{1 << 24, 1 << 24},
+                                     std::pair{std::numeric_limits<int>::max(), 1 << 24}}) {
+    bar.setWidth(asked);
+    EXPECT_EQ(bar.width(), given) << asked;
+  }
+}
+
 TEST_F(LaidOutWindow, ButtonCaptionDefaultAndPress) {
   auto& button = window.controlAs<PushButton>("runagain");
   EXPECT_EQ(button.caption(), "RUN again");

@@ -29,11 +29,13 @@ TEST_F(Dispatch, ReportsEachKindOfFailureWithItsTextAndReturns) {
 
   dispatch([] { throw NilObjectException("control \"X\" absent or of another kind"); });
   dispatch([] { throw toolkit::LayoutRecordError("bad record"); });
+  dispatch([] { throw toolkit::OutOfBoundsException("line 16 past the highest index 15"); });
   dispatch([] { throw std::out_of_range("line 16 missing"); });
   dispatch([] { throw 42; });
   EXPECT_EQ(reports, (std::vector<std::string>{
                          "NilObjectException: control \"X\" absent or of another kind",
-                         "LayoutRecordError: bad record", "line 16 missing",
+                         "LayoutRecordError: bad record",
+                         "OutOfBoundsException: line 16 past the highest index 15", "line 16 missing",
                          "a failure of unknown kind"}));
 }
 
