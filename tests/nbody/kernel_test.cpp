@@ -32,7 +32,7 @@ TEST_P(Kernel, AccelerationsAreWithinARelativeErrorOf1e5) {
   const Parameters parameters;
   Bodies bodies = plummer_sphere(1024, 3);
   std::fill(bodies.vel.begin(), bodies.vel.end(), Float4{});
-  Simulation simulation(device(), GetParam(), bodies, parameters);
+  Simulation simulation(device(), shape_of(GetParam()), bodies, parameters);
   simulation.step();
   const Bodies after = simulation.read();
   const Gravity reference = gravity(bodies.pos, parameters.eps2);
@@ -51,7 +51,7 @@ TEST_P(Kernel, TenStepsKeepThePositionsWithin1e6OfTheReference) {
   // The sphere's scale is 1: positions agree to about six digits.
   const Parameters parameters;
   const Start start = leapfrog_start(plummer_sphere(1024, 5), parameters);
-  Simulation simulation(device(), GetParam(), start.bodies, parameters);
+  Simulation simulation(device(), shape_of(GetParam()), start.bodies, parameters);
   testing::ReferenceStepper reference(start.bodies, parameters);
   for (int k = 0; k < 10; ++k) {
     simulation.step();
@@ -70,12 +70,12 @@ TEST_P(Kernel, TenStepsKeepThePositionsWithin1e6OfTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Kernel, ::testing::Values(Variant::Cpu, Variant::Tiled),
-                         [](const auto& info) { return std::string(kernel_name(info.param)); });
+                         [](const auto& info) { return std::string(shape_of(info.param).name); });
 
 TEST(Simulation, TakesOnlyMultiplesOf256Bodies) {
   const Bodies bodies = plummer_sphere(300, 1);
-  EXPECT_THROW(Simulation(device(), Variant::Cpu, bodies, {}), std::invalid_argument);
-  EXPECT_THROW(Simulation(device(), Variant::Cpu, {}, {}), std::invalid_argument);
+  EXPECT_THROW(Simulation(device(), shape_of(Variant::Cpu), bodies, {}), std::invalid_argument);
+  EXPECT_THROW(Simulation(device(), shape_of(Variant::Cpu), {}, {}), std::invalid_argument);
 }
 
 TEST(Build, AFailedBuildGivesTheLogWithoutAnEqualsSign) {

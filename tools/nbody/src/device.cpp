@@ -8,10 +8,6 @@ Variant variant_for(cl_device_type type) {
   return (type & CL_DEVICE_TYPE_CPU) != 0 ? Variant::Cpu : Variant::Tiled;
 }
 
-const char* kernel_name(Variant variant) {
-  return variant == Variant::Cpu ? "step_cpu" : "step_tiled";
-}
-
 const char* kind_name(cl_device_type type) {
   if ((type & CL_DEVICE_TYPE_GPU) != 0) return "GPU";
   if ((type & CL_DEVICE_TYPE_CPU) != 0) return "CPU";

@@ -13,7 +13,6 @@ namespace nbody {
 // a graphics processor and every other kind.
 enum class Variant { Cpu, Tiled };
 Variant variant_for(cl_device_type type);
-const char* kernel_name(Variant variant);
 // "GPU", "CPU", "accelerator" or "other", for the report.
 const char* kind_name(cl_device_type type);
 

@@ -24,12 +24,12 @@ int run(const nbody::Options& options) {
   using namespace nbody;
   const cl::Device device = find_device();
   const cl_device_type type = device.getInfo<CL_DEVICE_TYPE>();
-  const Variant variant = variant_for(type);
   const Parameters parameters;
   const Start start =
       leapfrog_start(plummer_sphere(static_cast<std::size_t>(options.bodies), seed), parameters);
-  Simulation simulation(device, variant, start.bodies, parameters);
-  Summary summary{device.getInfo<CL_DEVICE_NAME>(), kind_name(type), kernel_name(variant),
+  const KernelShape shape = shape_of(variant_for(type));
+  Simulation simulation(device, shape, start.bodies, parameters);
+  Summary summary{device.getInfo<CL_DEVICE_NAME>(), kind_name(type), shape.name,
           options.bodies, measure(simulation, start.totals, parameters, options.budget), {}};
   return conclude(summary, std::cout, std::cerr);
 }

@@ -25,6 +25,11 @@ std::size_t tile_size(const cl::Kernel& kernel, const cl::Device& device) {
 
 }  // namespace
 
+KernelShape shape_of(Variant variant) {
+  if (variant == Variant::Cpu) return {nbody_kernel_source, "step_cpu", 16, false};
+  return {nbody_kernel_source, "step_tiled", 1, true};
+}
+
 cl::Program build_program(const cl::Context& context, const cl::Device& device,
                           const char* source) {
   cl::Program program(context, std::string(source));
@@ -40,12 +45,12 @@ cl::Program build_program(const cl::Context& context, const cl::Device& device,
   return program;
 }
 
-Simulation::Simulation(const cl::Device& device, Variant variant, const Bodies& start,
-                       const Parameters& parameters)
+Simulation::Simulation(const cl::Device& device, const KernelShape& shape,
+                       const Bodies& start, const Parameters& parameters)
     : n_(start.pos.size()), context_(device), queue_(context_, device) {
   if (n_ == 0 || n_ % body_multiple != 0 || start.vel.size() != n_)
     throw std::invalid_argument("the body count is not a positive multiple of 256");
-  kernel_ = cl::Kernel(build_program(context_, device, nbody_kernel_source), kernel_name(variant));
+  kernel_ = cl::Kernel(build_program(context_, device, shape.source), shape.name);
   const std::size_t bytes = n_ * sizeof(Float4);
   // The buffers copy the bodies at once; the casts only satisfy the C interface.
   pos_[0] = cl::Buffer(context_, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, bytes,
@@ -57,14 +62,14 @@ Simulation::Simulation(const cl::Device& device, Variant variant, const Bodies& 
   kernel_.setArg(3, parameters.dt);
   kernel_.setArg(4, parameters.eps2);
   kernel_.setArg(5, static_cast<cl_int>(n_));
-  if (variant == Variant::Cpu) {
-    global_ = cl::NDRange(n_ / 16);
-    local_ = cl::NDRange(1);
-  } else {
+  if (shape.tiled) {
     const std::size_t tile = tile_size(kernel_, device);
     kernel_.setArg(6, cl::Local(tile * sizeof(Float4)));
     global_ = cl::NDRange(n_);
     local_ = cl::NDRange(tile);
+  } else {
+    global_ = cl::NDRange(n_ / shape.bodies_per_item);
+    local_ = cl::NDRange(1);
   }
 }
 
