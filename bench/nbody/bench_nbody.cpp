@@ -1,7 +1,7 @@
 // The N-body step kernels next to the device's FP32 peak and the textbook tiled kernel,
 // measured in one run on the device that the program chooses. The measurements take
-// turns, round after round, and each keeps its best round, so that a passing load on
-// the machine weighs on all of them alike. GFLOPS count 20 FLOPs per interaction.
+// turns in many short rounds and each keeps its best round: on a machine that others
+// load too, every measurement gets its share of the quiet moments. GFLOPS count 20 FLOPs per interaction.
 // Usage: bench_nbody_runner [BODIES] [ROUNDS]   (the bench_nbody target pins PoCL's
 // threads with POCL_AFFINITY=1)
 #include <algorithm>
@@ -92,7 +92,7 @@ class Peak {
 
 int main(int argc, char** argv) {
   const long bodies = argc > 1 ? std::atol(argv[1]) : 32768;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 25;
   if (bodies <= 0 || bodies % static_cast<long>(nbody::body_multiple) != 0 || rounds < 1) {
     std::fprintf(stderr, "usage: bench_nbody_runner [BODIES (a multiple of 256)] [ROUNDS]\n");
     return 1;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                        },
                        20.0 * static_cast<double>(bodies) * static_cast<double>(bodies)});
     }
-    for (Work& work : works) work.calibrate(0.5);
+    for (Work& work : works) work.calibrate(0.15);
     for (int r = 0; r < rounds; ++r)
       for (Work& work : works) work.round();
 

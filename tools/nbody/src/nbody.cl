@@ -6,38 +6,54 @@
 //
 // Two shapes of the same step; the host picks one by device type.
 
-// step_cpu: 16 bodies per work-item in explicit float16 registers, every body j
-// broadcast to all 16 lanes. The caches serve the bodies, so there is no local memory
-// and no barrier; a work-group is one work-item.
+// step_cpu: STEP_CPU_BODIES bodies per work-item (the host defines it, a multiple of
+// 16), held in float16 registers, each body j broadcast to all lanes; a work-group is
+// one work-item. The caches serve the bodies j, so there is no local memory and no
+// barrier, which would defeat a CPU compiler's vectoriser. Several blocks of 16 share
+// each j and keep the vector units busy while one block waits for its results.
+#define BLOCKS (STEP_CPU_BODIES / 16)
+
 __kernel __attribute__((reqd_work_group_size(1, 1, 1)))
 void step_cpu(__global const float4* restrict pos, __global float4* restrict next,
               __global float4* restrict vel, float dt, float eps2, int n) {
-  const int first = get_global_id(0) * 16;
-  float lane_x[16], lane_y[16], lane_z[16];
-  for (int k = 0; k < 16; ++k) {
+  const int first = get_global_id(0) * STEP_CPU_BODIES;
+  float lane_x[STEP_CPU_BODIES], lane_y[STEP_CPU_BODIES], lane_z[STEP_CPU_BODIES];
+  for (int k = 0; k < STEP_CPU_BODIES; ++k) {
     const float4 p = pos[first + k];
     lane_x[k] = p.x;
     lane_y[k] = p.y;
     lane_z[k] = p.z;
   }
-  const float16 xi = vload16(0, lane_x), yi = vload16(0, lane_y), zi = vload16(0, lane_z);
-  float16 ax = 0.0f, ay = 0.0f, az = 0.0f;
+  float16 x[BLOCKS], y[BLOCKS], z[BLOCKS], ax[BLOCKS], ay[BLOCKS], az[BLOCKS];
+#pragma unroll
+  for (int b = 0; b < BLOCKS; ++b) {
+    x[b] = vload16(b, lane_x);
+    y[b] = vload16(b, lane_y);
+    z[b] = vload16(b, lane_z);
+    ax[b] = ay[b] = az[b] = 0.0f;
+  }
   for (int j = 0; j < n; ++j) {
     const float4 q = pos[j];
-    const float16 dx = q.x - xi, dy = q.y - yi, dz = q.z - zi;
-    const float16 r2 = fma(dx, dx, fma(dy, dy, fma(dz, dz, eps2)));
-    // 1/sqrt rather than rsqrt: with fast relaxed maths it becomes the hardware
-    // reciprocal square root and a Newton step, where rsqrt stays a division.
-    const float16 inv = 1.0f / sqrt(r2);
-    const float16 s = q.w * inv * inv * inv;
-    ax = fma(dx, s, ax);
-    ay = fma(dy, s, ay);
-    az = fma(dz, s, az);
+#pragma unroll
+    for (int b = 0; b < BLOCKS; ++b) {
+      const float16 dx = q.x - x[b], dy = q.y - y[b], dz = q.z - z[b];
+      const float16 r2 = fma(dx, dx, fma(dy, dy, fma(dz, dz, eps2)));
+      // 1/sqrt rather than rsqrt: with fast relaxed maths it becomes the hardware
+      // reciprocal square root and a Newton step, where rsqrt may stay a division.
+      const float16 inv = 1.0f / sqrt(r2);
+      const float16 s = q.w * inv * inv * inv;
+      ax[b] = fma(dx, s, ax[b]);
+      ay[b] = fma(dy, s, ay[b]);
+      az[b] = fma(dz, s, az[b]);
+    }
   }
-  vstore16(ax, 0, lane_x);
-  vstore16(ay, 0, lane_y);
-  vstore16(az, 0, lane_z);
-  for (int k = 0; k < 16; ++k) {
+#pragma unroll
+  for (int b = 0; b < BLOCKS; ++b) {
+    vstore16(ax[b], b, lane_x);
+    vstore16(ay[b], b, lane_y);
+    vstore16(az[b], b, lane_z);
+  }
+  for (int k = 0; k < STEP_CPU_BODIES; ++k) {
     const int i = first + k;
     float4 v = vel[i];
     v.xyz += (float3)(lane_x[k], lane_y[k], lane_z[k]) * dt;

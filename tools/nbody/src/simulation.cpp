@@ -11,6 +11,10 @@
 namespace nbody {
 namespace {
 
+// step_cpu's bodies per work-item, given to the kernel source at build time: four
+// blocks of 16 keep a CPU core's vector units busiest (see bench/nbody).
+constexpr std::size_t cpu_bodies_per_item = 64;
+
 // The tile of step_tiled: the largest power of two up to 256 that the kernel, the
 // device and its local memory allow.
 std::size_t tile_size(const cl::Kernel& kernel, const cl::Device& device) {
@@ -26,15 +30,18 @@ std::size_t tile_size(const cl::Kernel& kernel, const cl::Device& device) {
 }  // namespace
 
 KernelShape shape_of(Variant variant) {
-  if (variant == Variant::Cpu) return {nbody_kernel_source, "step_cpu", 16, false};
+  if (variant == Variant::Cpu)
+    return {nbody_kernel_source, "step_cpu", cpu_bodies_per_item, false};
   return {nbody_kernel_source, "step_tiled", 1, true};
 }
 
 cl::Program build_program(const cl::Context& context, const cl::Device& device,
                           const char* source) {
   cl::Program program(context, std::string(source));
+  const std::string options =
+      "-cl-fast-relaxed-math -DSTEP_CPU_BODIES=" + std::to_string(cpu_bodies_per_item);
   try {
-    program.build({device}, "-cl-fast-relaxed-math");
+    program.build({device}, options.c_str());
   } catch (const cl::BuildError& error) {
     std::string message = "the OpenCL kernels did not build (" + std::string(error.what()) +
                           " error " + std::to_string(error.err()) + ")";
