@@ -2,6 +2,7 @@
 // (else the first device of any kind), run for a wall-clock budget; it checks its own
 // result and prints the average GFLOPS after the output's first "=".
 // Any failure: a message on standard error, no "=" anywhere, exit code 1.
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ int run(const nbody::Options& options) {
       leapfrog_start(plummer_sphere(static_cast<std::size_t>(options.bodies), seed), parameters);
   const KernelShape shape = shape_of(variant_for(type));
   Simulation simulation(device, shape, start.bodies, parameters);
-  Summary summary{device.getInfo<CL_DEVICE_NAME>(), kind_name(type), shape.name,
-          options.bodies, measure(simulation, start.totals, parameters, options.budget), {}};
+  const Outcome outcome = measure(simulation, start.totals, parameters, options.budget);
+  const Summary summary{device.getInfo<CL_DEVICE_NAME>(), kind_name(type), shape.name,
+                        options.bodies, outcome, {}};
   return conclude(summary, std::cout, std::cerr);
 }
 

@@ -1,7 +1,6 @@
 #include "options.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "driver_text.h"
 #include "simulation.h"

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "driver_text.h"
 #include "failure.h"
 #include "kernel_source.h"
-#include "driver_text.h"
 
 namespace nbody {
 namespace {
