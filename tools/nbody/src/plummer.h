@@ -1,0 +1,16 @@
+// The starting bodies: a Plummer sphere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bodies.h"
+
+namespace nbody {
+
+// `n` bodies of mass 1/n in virial equilibrium, in units where G = 1, the total mass is
+// 1 and the total energy -1/4; centre of mass and total momentum at zero. The same
+// seed gives the same bodies.
+Bodies plummer_sphere(std::size_t n, std::uint64_t seed);
+
+}  // namespace nbody
