@@ -19,8 +19,8 @@ TEST(Gravity, TwoBodiesPullEachOtherAsThePlummerSoftenedLawSays) {
   EXPECT_DOUBLE_EQ(g.acc[1].x, -0.25 * 3 / cube);
   EXPECT_DOUBLE_EQ(g.acc[1].y, -0.25 * 4 / cube);
   EXPECT_EQ(g.acc[0].z, 0);
-  // Each pair once, no self-energy.
-  EXPECT_DOUBLE_EQ(g.potential, -0.25 * 0.75 / std::sqrt(r2));
+  // Each pair once, no self-energy (which the sum takes out again: hence not to the bit).
+  EXPECT_NEAR(g.potential, -0.25 * 0.75 / std::sqrt(r2), 1e-15);
 }
 
 TEST(Totals, BringTheLaggingVelocitiesUpToThePositionsTime) {

@@ -1,6 +1,7 @@
 #include "physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <thread>
@@ -9,23 +10,41 @@ namespace nbody {
 
 Gravity gravity(const std::vector<Float4>& pos, double eps2) {
   const std::size_t n = pos.size();
+  // Four partial sums let the compiler run four pairs at once in vector registers; the
+  // arrays are padded to a multiple of four with massless bodies, which add nothing.
+  constexpr std::size_t lanes = 4;
+  const std::size_t padded = (n + lanes - 1) / lanes * lanes;
+  std::vector<double> x(padded), y(padded), z(padded), m(padded);
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = pos[i].x;
+    y[i] = pos[i].y;
+    z[i] = pos[i].z;
+    m[i] = pos[i].w;
+  }
   Gravity result{std::vector<Vec3>(n), 0};
   std::vector<double> energy(n);  // each body's share of the potential energy, twice
   const auto rows = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      Vec3 a;
-      double phi = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        const double dx = double{pos[j].x} - pos[i].x;
-        const double dy = double{pos[j].y} - pos[i].y;
-        const double dz = double{pos[j].z} - pos[i].z;
-        const double inv = 1 / std::sqrt(dx * dx + dy * dy + dz * dz + eps2);
-        const double s = pos[j].w * inv * inv * inv;
-        a = {a.x + dx * s, a.y + dy * s, a.z + dz * s};
-        if (j != i) phi -= pos[j].w * inv;
+      std::array<double, lanes> ax{}, ay{}, az{}, phi{};
+      for (std::size_t j = 0; j < padded; j += lanes) {
+        for (std::size_t l = 0; l < lanes; ++l) {
+          const double dx = x[j + l] - x[i], dy = y[j + l] - y[i], dz = z[j + l] - z[i];
+          const double inv = 1 / std::sqrt(dx * dx + dy * dy + dz * dz + eps2);
+          const double mj_inv = m[j + l] * inv;
+          const double s = mj_inv * inv * inv;
+          ax[l] += dx * s;
+          ay[l] += dy * s;
+          az[l] += dz * s;
+          phi[l] -= mj_inv;
+        }
       }
-      result.acc[i] = a;
-      energy[i] = pos[i].w * phi;
+      Vec3& a = result.acc[i];
+      double potential = m[i] / std::sqrt(eps2);  // the body's own term, taken out again
+      for (std::size_t l = 0; l < lanes; ++l) {
+        a = {a.x + ax[l], a.y + ay[l], a.z + az[l]};
+        potential += phi[l];
+      }
+      energy[i] = m[i] * potential;
     }
   };
   const std::size_t workers =

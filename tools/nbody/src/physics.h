@@ -17,7 +17,7 @@ struct Gravity {
   double potential = 0;    // softened potential energy of the whole set
 };
 
-// All pairs, as the kernels count them, spread over the machine's cores.
+// All pairs, as the kernels count them, spread over the machine's cores; eps2 > 0.
 Gravity gravity(const std::vector<Float4>& pos, double eps2);
 
 struct Totals {
