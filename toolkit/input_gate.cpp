@@ -66,6 +66,7 @@ HandlerScope::~HandlerScope() {
   // Still counted as running, so that the close requests met here are kept, not acted on
   // halfway through.
   dropArrivedInput();
+  logOpenWindows("handler end");
   gHandlerDepth = 0;
   honourCloseRequests();
 }
