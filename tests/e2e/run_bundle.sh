@@ -77,6 +77,7 @@ await_record() {
   while :; do
     record=$(records "$condition" "$@" | head -n1)
     [ -n "$record" ] && return 0
+    no_other_message
     kill -0 "$pid" 2>/dev/null || fail "the application ended before a record with $condition"
     [ "$SECONDS" -lt "$deadline" ] || fail "no record with $condition"
     sleep 0.1
@@ -153,10 +154,18 @@ answer_message() {
   echo "answered \"$1\""
 }
 
+# Fails at once when a message came up that the case did not answer.
+no_other_message() {
+  local extra
+  extra=$(records '.event == "message"' | sed -n "$((answered + 1))p")
+  [ -z "$extra" ] || fail "a message came up: $(jq -r .text <<<"$extra")"
+}
+
 # Waits for the process to end and checks its exit code, 0.
 await_exit() {
   local deadline=$((SECONDS + patience))
   while kill -0 "$pid" 2>/dev/null; do
+    no_other_message
     [ "$SECONDS" -lt "$deadline" ] || fail "still running after $1"
     sleep 0.1
   done
@@ -286,7 +295,7 @@ case "$case" in
     check_value "$run_end"
     check_log "$run_end" "$value"
     expect_control "$run_end" Text_Devices '{"text": ""}'
-    [ "$(records '.event == "message"' | wc -l)" -eq 1 ] || fail "more than one message"
+    no_other_message
     ;;
   two-devices)
     # The last redraw of the bandwidth runs: the N-body wait follows, with no redraw of its own.
@@ -305,7 +314,7 @@ case "$case" in
     check_log "$run_end" "$first"
     check_device_line "$run_end"
     check_rates "$run_end"
-    [ "$(records '.event == "message"' | wc -l)" -eq 0 ] || fail "a message came up"
+    no_other_message
 
     # RUN again: a second value joins the Log.
     xy=$(jq -r --argjson menu "$menu" '.controls[] | select(.name == "runagain") | .frame | "\(.[0] + .[2] / 2 | floor) \(.[1] + $menu + .[3] / 2 | floor)"' <<<"$run_end")
