@@ -9,8 +9,9 @@
 #                  during the N-body wait ends the process with exit code 0 after the run
 #   two-devices    from a folder whose name holds blanks, quotes and $, the full run:
 #                  a screenshot during the N-body wait shows the device line and the
-#                  rates; RUN again adds a second value; Ctrl+Q quits with exit code 0,
-#                  whatever arguments the process got
+#                  rates; a click made during the run is dropped; RUN again adds a
+#                  second value; Ctrl+Q quits with exit code 0, whatever arguments the
+#                  process got
 #   three-devices  the device line names the third device; a close request made during
 #                  the bandwidth runs ends the process with exit code 0 after the run
 #   about          (the bundle without its N-body program, a short run) the About tab's
@@ -308,6 +309,11 @@ case "$case" in
       && fail "the run was over before the screenshot"
     check_device_line "$progress"
     check_rates "$progress"
+    # A click where RUN again will appear, made during the run, must not start a re-run
+    # once the run is over.
+    xy=$(jq -r --argjson menu "$menu" '.controls[] | select(.name == "runagain") | .frame | "\(.[0] + .[2] / 2 | floor) \(.[1] + $menu + .[3] / 2 | floor)"' <<<"$progress")
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $xy click 1
     await_run_end
     check_value "$run_end"
     first=$value
@@ -316,11 +322,19 @@ case "$case" in
     check_rates "$run_end"
     no_other_message
 
-    # RUN again: a second value joins the Log.
-    xy=$(jq -r --argjson menu "$menu" '.controls[] | select(.name == "runagain") | .frame | "\(.[0] + .[2] / 2 | floor) \(.[1] + $menu + .[3] / 2 | floor)"' <<<"$run_end")
+    # RUN again, a second after the run and after a move of the pointer (input that wakes
+    # the application): a second value joins the Log. Had the click made during the run
+    # been kept, its re-run would hold the main thread by now, this press would be
+    # dropped, and the re-run would end less than 29 s after it.
+    xdotool mousemove --window "$window" 5 $((menu + 470))
+    moved=$(date +%s%3N)
+    until [ "$(date +%s%3N)" -gt $((moved + 1000)) ]; do sleep 0.1; done
+    pressed=$(date +%s%3N)
     # shellcheck disable=SC2086
     xdotool mousemove --window "$window" $xy click 1
     await_record '.event == "handler end" and any(.controls[]; .name == "TextArea1_console" and (.text | test("Gigaflops:.*Gigaflops:")))'
+    jq -e --argjson pressed "$pressed" '.t - $pressed >= 29000' <<<"$record" >/dev/null \
+      || fail "the re-run ended $(jq --argjson pressed "$pressed" '.t - $pressed | floor' <<<"$record") ms after the press: it had begun before"
     check_value "$record"
     check_log "$record" "$first" "$value"
     quit_by_keyboard
