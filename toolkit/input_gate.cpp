@@ -1,5 +1,6 @@
 #include "toolkit/input_gate.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -65,6 +66,7 @@ HandlerScope::~HandlerScope() {
   // Still counted as running, so that the close requests met here are kept, not acted on
   // halfway through.
   dropArrivedInput();
+  logOpenWindows("handler end");
   gHandlerDepth = 0;
   honourCloseRequests();
 }
@@ -77,6 +79,12 @@ void dropArrivedInput() {
   // Processes the queue, asks the window system for everything it sent before now, and
   // processes that too.
   QGuiApplication::sync();
+  // Input that a redraw now set aside (ExcludeUserInputEvents) waits in the platform's
+  // queue until the event dispatcher is woken (xcb under glib): wake it, so that this
+  // pass takes that input too, and a close request is not left waiting for the next
+  // event from the window system.
+  if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) dispatcher->wakeUp();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace toolkit::internal

@@ -24,6 +24,9 @@ void releaseAdoptedWindows();
 // handler scope calls it once the outermost handler is done.
 void honourCloseRequests();
 
+// Appends the state of every open window to the state log (state_log.h).
+void logOpenWindows(std::string_view event);
+
 // "Cmd+Q" notation: Cmd is the platform's command key, Ctrl on Linux.
 QKeySequence keySequence(std::string_view shortcut);
 

@@ -6,7 +6,6 @@
 #include "toolkit/failure.h"
 
 namespace toolkit::layout {
-namespace {
 
 const char* kindName(RecordKind kind) {
   switch (kind) {
@@ -21,6 +20,8 @@ const char* kindName(RecordKind kind) {
   }
   return "unknown";
 }
+
+namespace {
 
 std::size_t width(Type type) {
   switch (type) {

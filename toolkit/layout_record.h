@@ -32,6 +32,9 @@ struct Entry {
   Value value;
 };
 
+// "label", "text area", "push button", ...: for messages.
+const char* kindName(RecordKind kind);
+
 // Reads the whole record by the attribute table of `kind`. Throws LayoutRecordError for a
 // truncated value, a key unknown to the kind, a string past the end or a missing blank.
 std::vector<Entry> decode(RecordKind kind, std::span<const std::uint8_t> record);

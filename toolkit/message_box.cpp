@@ -7,10 +7,12 @@
 #include <QString>
 
 #include "toolkit/input_gate.h"
+#include "toolkit/state_log.h"
 
 namespace toolkit {
 
 void showMessageBox(const std::string& text) {
+  internal::logMessage(text);
   if (qApp == nullptr) {
     std::fprintf(stderr, "%s\n", text.c_str());
     return;

@@ -23,7 +23,7 @@ std::string bundleResources() {
   return (exe.parent_path().parent_path() / "Resources").string();
 }
 
-PictureRef decode(const fs::path& file) {
+PictureRef decode(const fs::path& file, const std::string& resourceName) {
   // Qt is handed the open file, never its name: a QString cannot hold a name whose
   // bytes are not UTF-8 (a folder "bad\xff\xfe"), and Qt would open another path.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -40,7 +40,7 @@ PictureRef decode(const fs::path& file) {
   reader.setDecideFormatFromContent(true);
   const QImage image = reader.read();
   if (image.isNull()) return nullptr;
-  return std::make_shared<const Picture>(QPixmap::fromImage(image));
+  return std::make_shared<const Picture>(QPixmap::fromImage(image), resourceName);
 }
 
 PictureLoader* gReplacement = nullptr;
@@ -59,9 +59,9 @@ PictureRef BundlePictureLoader::load(const std::string& resourceName) {
     return nullptr;
   }
   const fs::path folder(folder_);
-  if (fs::path(resourceName).has_extension()) return decode(folder / resourceName);
+  if (fs::path(resourceName).has_extension()) return decode(folder / resourceName, resourceName);
   for (const char* extension : {".png", ".jpg", ".jpeg", ""}) {
-    if (auto picture = decode(folder / (resourceName + extension))) return picture;
+    if (auto picture = decode(folder / (resourceName + extension), resourceName)) return picture;
   }
   return nullptr;
 }

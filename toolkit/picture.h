@@ -10,11 +10,14 @@ namespace toolkit {
 
 class Picture {
  public:
-  explicit Picture(QPixmap pixmap) : pixmap_(std::move(pixmap)) {}
+  explicit Picture(QPixmap pixmap, std::string name = {}) : pixmap_(std::move(pixmap)), name_(std::move(name)) {}
   const QPixmap& pixmap() const { return pixmap_; }
+  // The resource name it was loaded by; empty when not loaded by name.
+  const std::string& name() const { return name_; }
 
  private:
   QPixmap pixmap_;
+  std::string name_;
 };
 
 using PictureRef = std::shared_ptr<const Picture>;

@@ -19,6 +19,7 @@
 #include "toolkit/internal.h"
 #include "toolkit/layout_record.h"
 #include "toolkit/menu.h"
+#include "toolkit/state_log.h"
 
 namespace toolkit {
 namespace {
@@ -134,6 +135,10 @@ namespace internal {
 void releaseAdoptedWindows() {
   auto& windows = adoptedWindows();
   while (!windows.empty()) windows.pop_back();
+}
+
+void logOpenWindows(std::string_view event) {
+  for (const Window* window : openWindows()) logWindowState(*window, event);
 }
 
 void honourCloseRequests() {
@@ -318,16 +323,19 @@ void Window::show() {
 
 void Window::redrawNow() {
   QMainWindow* main = widget_.get();
-  if (!main->isVisible()) return;  // a hidden window has nothing to paint
-  // Let Qt lay out, expose and paint, without input: Qt keeps window-system input and
-  // close requests queued with ExcludeUserInputEvents, and the drop takes input events
-  // that were posted to the queue (they came while the main thread was held).
-  internal::InputDrop drop;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // Only a window just shown is waited for; one that is minimised stays unseen for as
-  // long as the user wants.
-  if (std::exchange(impl_->exposePending, false)) awaitExpose(main->windowHandle(), kFirstExposeWaitMs);
-  main->repaint();
+  // A hidden window has nothing to paint.
+  if (main->isVisible()) {
+    // Let Qt lay out, expose and paint, without input: Qt keeps window-system input and
+    // close requests queued with ExcludeUserInputEvents, and the drop takes input events
+    // that were posted to the queue (they came while the main thread was held).
+    internal::InputDrop drop;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Only a window just shown is waited for; one that is minimised stays unseen for as
+    // long as the user wants.
+    if (std::exchange(impl_->exposePending, false)) awaitExpose(main->windowHandle(), kFirstExposeWaitMs);
+    main->repaint();
+  }
+  internal::logWindowState(*this, "redraw");
 }
 
 void Window::close() { static_cast<MainWindow*>(widget_.get())->closeByProgram(); }

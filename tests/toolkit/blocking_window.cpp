@@ -1,13 +1,17 @@
 // A window on the toolkit whose open event or button handler holds the main thread the
-// way the measurement run does: one redraw, then a long sleep that asks for no event
-// processing. It says on standard output what ran, for blocking_window.sh.
-// Usage: toolkit_blocking_window [--open MS] [--press MS] [--box]
-//   --open MS   the open event holds the main thread for MS milliseconds
-//   --press MS  each press of the button does
-//   --box       a holding handler ends with a message box
+// way the measurement run does: a redraw, then a wait that asks for no event processing,
+// then another redraw. The wait lasts until the test lets it go (a release file), so
+// that the test decides when, loaded machine or not. The program says on standard output
+// what ran, for blocking_window.sh.
+// Usage: toolkit_blocking_window --release FILE [--open] [--press] [--box]
+//   --open     the open event holds the main thread
+//   --press    each press of the button does (else a press only redraws)
+//   --box      a holding handler ends with a message box
+//   a holding handler waits until FILE exists, then removes it and goes on
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,10 +30,20 @@ namespace {
 using namespace toolkit_test;
 
 struct Options {
-  int openMs = 0;
-  int pressMs = 0;
+  std::string release;
+  bool open = false;
+  bool press = false;
   bool box = false;
 };
+
+// Polls, as the run's sleeps do: no event processing meanwhile. Gives up after five
+// minutes, so that a test gone wrong cannot leave it behind for ever.
+void awaitRelease(const std::string& file) {
+  for (int i = 0; i < 5 * 60 * 50 && ::access(file.c_str(), F_OK) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::unlink(file.c_str());
+}
 
 void say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -72,12 +86,12 @@ class BlockingWindow : public toolkit::Window {
                                               {{"Caption", std::string("Press")}})));
     button.setActionHandler([this] {
       const std::string name = "press " + std::to_string(++presses_);
-      hold(name, options_.pressMs);
+      hold(name, options_.press);
     });
   }
 
   void Event_Open() override {
-    if (options_.openMs > 0) hold("open", options_.openMs);
+    if (options_.open) hold("open", true);
   }
 
   void Event_Close() override {
@@ -86,10 +100,15 @@ class BlockingWindow : public toolkit::Window {
   }
 
  private:
-  void hold(const std::string& name, int ms) {
+  void hold(const std::string& name, bool holding) {
     say(name + " begins");
     redrawNow();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    say(name + " painted");
+    if (holding) {
+      awaitRelease(options_.release);
+      // The run redraws between its steps: input that came meanwhile is set aside here.
+      redrawNow();
+    }
     if (options_.box) {
       toolkit::showMessageBox("Blocking done");
       say("box closed");
@@ -103,18 +122,19 @@ class BlockingWindow : public toolkit::Window {
 
 bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--open") == 0 && hasValue) {
-      options.openMs = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--press") == 0 && hasValue) {
-      options.pressMs = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--release") == 0 && i + 1 < argc) {
+      options.release = argv[++i];
+    } else if (std::strcmp(argv[i], "--open") == 0) {
+      options.open = true;
+    } else if (std::strcmp(argv[i], "--press") == 0) {
+      options.press = true;
     } else if (std::strcmp(argv[i], "--box") == 0) {
       options.box = true;
     } else {
       return false;
     }
   }
-  return options.openMs >= 0 && options.pressMs >= 0;
+  return !options.release.empty();
 }
 
 }  // namespace
@@ -122,7 +142,7 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: toolkit_blocking_window [--open MS] [--press MS] [--box]\n");
+    std::fprintf(stderr, "usage: toolkit_blocking_window --release FILE [--open] [--press] [--box]\n");
     return 2;
   }
   toolkit::Runtime runtime(argc, argv);

@@ -9,8 +9,11 @@
 #   press-box    the handler's message box takes Return; earlier clicks and the close
 #                request wait for the end of the handler
 #   open-box     the same in the open event, before the event loop runs
+# A handler holds until the test releases it; every wait for the program is generous
+# (the machine may be loaded) and ends as soon as what it waits for has come.
 set -uo pipefail
 program=$1 snapshot=$2 send_close=$3 case=$4
+patience=60
 
 work=$(mktemp -d)
 pid=""
@@ -24,16 +27,18 @@ fail() {
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 start() {
-  "$program" "$@" >"$work/out.txt" 2>"$work/err.txt" &
+  "$program" --release "$work/release" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
 }
+# Lets the holding handler go on.
+release() { touch "$work/release"; }
 
 said() { grep -qx -- "$1" "$work/out.txt"; }
 count() { grep -cx -- "$1" "$work/out.txt"; }
 
-# Waits up to $2 seconds (10 by default) for the program to say line $1.
+# Waits for the program to say line $1.
 await() {
-  for _ in $(seq 1 $(( ${2:-10} * 20 ))); do
+  for _ in $(seq 1 $((patience * 20))); do
     said "$1" && return 0
     kill -0 "$pid" 2>/dev/null || fail "the program ended before it said \"$1\""
     sleep 0.05
@@ -41,10 +46,10 @@ await() {
   fail "the program did not say \"$1\""
 }
 
-# Sets $window to the first window whose name matches $1, waiting up to 10 s.
+# Sets $window to the first window whose name matches $1.
 find_window() {
   window=""
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 $((patience * 20))); do
     window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     [ -n "$window" ] && return 0
     sleep 0.05
@@ -61,9 +66,9 @@ busy_user() {
   click_at 80 215
 }
 
-# The program ends by itself with exit code 0 within 10 s.
+# The program ends by itself with exit code 0.
 await_end() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 $((patience * 20))); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -83,6 +88,16 @@ in_order() {
   [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ] || fail "\"$1\" does not come before \"$2\""
 }
 
+# Input made during a handler was dropped: a click on the label now is the first that
+# reaches it, and no press came. Input is handled in order, so whatever had been kept
+# from before would have been handled before this click.
+nothing_replayed() {
+  click_at 60 40
+  await "label click"
+  [ "$(count "label click")" -eq 1 ] || fail "a click on the label during the handler reached it"
+  [ "$(count "$1")" -eq 0 ] || fail "a click or key during the handler pressed the button"
+}
+
 close_and_end() {
   "$send_close" "$window" || fail "cannot send the close request"
   await_end "the close request"
@@ -90,86 +105,85 @@ close_and_end() {
 
 case "$case" in
   open-seen)
-    start --open 5000
-    await "open begins"
+    start --open
+    await "open painted"
     find_window "^Blocking window"
-    sleep 1
     # The content (400 x 300 at the top left of the window) in its background colour,
     # the label's text drawn in it.
     # The picture stays in the working folder for a person to look at.
     "$snapshot" "$window" "$PWD/blocking_window-open-seen.png" 0,0,400,300 20,20,300,40 >"$work/seen.txt" \
       || fail "no snapshot"
     { read -r colours top share; read -r label_colours _ _; } <"$work/seen.txt"
-    said "open ends" && fail "the open event had ended before the snapshot"
     echo "content: $colours colours, $top covers $share%; label: $label_colours colours"
     [ "$top" = 2050A0 ] && [ "$share" -ge 50 ] || fail "the content is not shown ($top covers $share%)"
     [ "$label_colours" -ge 3 ] || fail "the label's text is not drawn"
+    release
     await "open ends"
     close_and_end
     ;;
   open-input)
-    start --open 4000
-    await "open begins"
+    start --open
+    await "open painted"
     find_window "^Blocking window"
     busy_user
+    release
     await "open ends"
-    sleep 1
-    said "label click" && fail "a click on the label during the open event reached it"
-    said "press 1 begins" && fail "a click or key during the open event pressed the button"
+    nothing_replayed "press 1 begins"
     close_and_end
     ;;
   open-close)
-    start --open 3000
-    await "open begins"
+    start --open
+    await "open painted"
     find_window "^Blocking window"
-    said "open ends" && fail "the window came up only after the open event"
     "$send_close" "$window" || fail "cannot send the close request"
-    sleep 1
-    said "close" && fail "the close request cut the open event short"
+    release
     await_end "the open event"
     in_order "open ends" "close"
     ;;
   press-input)
-    start --press 3000
+    start --press
     find_window "^Blocking window"
     click_at 80 215
-    await "press 1 begins"
+    await "press 1 painted"
     busy_user
+    release
     await "press 1 ends"
-    sleep 1
-    [ "$(count "press 2 begins")" -eq 0 ] || fail "the button was pressed again after its handler"
-    said "label click" && fail "a click on the label during the handler reached it"
+    nothing_replayed "press 2 begins"
     # Input that comes afterwards counts.
     click_at 80 215
-    await "press 2 begins"
+    await "press 2 painted"
+    release
     await "press 2 ends"
     close_and_end
     ;;
   press-close)
-    start --press 3000
+    start --press
     find_window "^Blocking window"
     click_at 80 215
-    await "press 1 begins"
+    await "press 1 painted"
     "$send_close" "$window" || fail "cannot send the close request"
+    release
     await_end "the handler"
     in_order "press 1 ends" "close"
     ;;
   press-box | open-box)
     if [ "$case" = press-box ]; then
-      start --press 2000 --box
+      start --press --box
       find_window "^Blocking window"
       click_at 80 215
       handler="press 1"
     else
-      start --open 2000 --box
+      start --open --box
       handler="open"
     fi
-    await "$handler begins"
+    await "$handler painted"
     find_window "^Blocking window"
     main=$window
     click_at 80 215
     "$send_close" "$main" || fail "cannot send the close request"
+    release
     find_window "^Blocking test\$"
+    # Nothing to wait for: the close request must not be acted on while the box is up.
     sleep 0.5
     said "close" && fail "the close request was acted on before the box was answered"
     xdotool key Return
