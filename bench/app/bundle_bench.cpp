@@ -1,6 +1,8 @@
-// The running application, from its bundle, on an X display (run it under xvfb-run):
-// time from process start to its window shown (mapped), and its resident memory with
-// the window open, before and after the web view has been shown.
+// The running application, from a copy of its bundle, on an X display (run it under
+// with_xvfb.sh): time from process start to its window shown (mapped), and its resident
+// memory with the window open, before and after the web view has been shown. The copy
+// has no N-body program, so that the measurement run ends within a second or two, after
+// its message boxes, which are answered with Return.
 // Usage: app_bundle_bench QUILLON_EXECUTABLE [RUNS]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -33,25 +36,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const char* const kTitle = "Quillon RIduzAruvu & bandwidth 2.5";
+// The message boxes bear the application's name.
+const char* const kMessageTitle = "Quillon";
 
-bool hasTitle(Display* display, Window window) {
+bool hasTitle(Display* display, Window window, const char* title = kTitle) {
   char* name = nullptr;
   bool match = false;
   if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-    match = std::strcmp(name, kTitle) == 0;
+    match = std::strcmp(name, title) == 0;
     XFree(name);
   }
   return match;
 }
 
-// The application's top-level window, searched among the root's children.
-std::optional<Window> findWindow(Display* display) {
+// A shown top-level window of that title, searched among the root's children.
+std::optional<Window> findWindow(Display* display, const char* title = kTitle) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   std::optional<Window> found;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
     for (unsigned i = 0; i < count && !found; ++i) {
-      if (hasTitle(display, children[i])) found = children[i];
+      XWindowAttributes attributes{};
+      if (hasTitle(display, children[i], title) &&
+          XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
+        found = children[i];
+      }
     }
     if (children != nullptr) XFree(children);
   }
@@ -152,6 +162,31 @@ void click(Window window, int x, int y) {
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "click failed: %s\n", command.c_str());
 }
 
+// Answers the run's message boxes with Return until none has come up for 2 s.
+void answerMessageBoxes(Display* display) {
+  auto quietSince = Clock::now();
+  while (Clock::now() - quietSince < std::chrono::seconds(2)) {
+    if (auto box = findWindow(display, kMessageTitle)) {
+      const std::string command = "xdotool windowfocus " + std::to_string(*box) + " key Return";
+      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot answer a message box\n");
+      quietSince = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// A copy of the bundle that holds `executable`, without its N-body program; answers the
+// copy's executable.
+std::filesystem::path bundleWithoutNBody(const std::filesystem::path& executable,
+                                         const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path bundle = fs::canonical(executable).parent_path().parent_path().parent_path();
+  const fs::path copy = folder / bundle.filename();
+  fs::copy(bundle, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::remove_all(copy / "Contents/Resources/RIduz-Aruvu.app");
+  return copy / "Contents/MacOS" / executable.filename();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,14 +200,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display: run under xvfb-run\n");
     return 1;
   }
+  // A window may go (a message box closes) between listing it and asking for its name.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  char name[] = "/tmp/quillon-bench-XXXXXX";
+  if (mkdtemp(name) == nullptr) {
+    std::fprintf(stderr, "cannot make a temporary folder\n");
+    return 1;
+  }
+  const struct Folder {
+    std::filesystem::path path;
+    ~Folder() { std::filesystem::remove_all(path); }
+  } folder{name};
+  const std::string executable = bundleWithoutNBody(argv[1], folder.path).string();
 
   std::vector<double> startMs;
   for (int run = 0; run < runs; ++run) {
     const auto begin = Clock::now();
-    const pid_t pid = start(argv[1]);
+    const pid_t pid = start(executable.c_str());
     if (pid < 0) {
-      std::fprintf(stderr, "cannot start %s\n", argv[1]);
+      std::fprintf(stderr, "cannot start %s\n", executable.c_str());
       return 1;
     }
     const auto shown = waitMapped(display, 30);
@@ -182,6 +229,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     startMs.push_back(std::chrono::duration<double, std::milli>(*shown - begin).count());
+    answerMessageBoxes(display);
 
     if (run == runs - 1) {
       // Resident memory, once the window has settled; then with the web view shown.
