@@ -25,6 +25,7 @@ const char *__lsan_default_suppressions(void) {
       "leak:libglapi.so\n"
       "leak:libgbm.so\n"
       "leak:libGLdispatch.so\n"
+      "leak:libGL.so\n"
       "leak:libGLX.so\n"
       "leak:libEGL.so\n"
       // LLVM (any version), under Mesa's llvmpipe and PoCL's kernel compiler.
