@@ -6,4 +6,16 @@ if(QUILLON_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
+
+  # Every executable made after this point, the bundle's programs and the tests alike,
+  # keeps the libraries it loads until it exits and knows the leaks of the drivers
+  # under it (sanitizer_hooks.c). Exported, so that the libraries and the sanitizer
+  # runtime find these definitions before their own.
+  add_library(quillon_sanitizer_hooks OBJECT "${CMAKE_CURRENT_LIST_DIR}/sanitizer_hooks.c")
+  quillon_warnings(quillon_sanitizer_hooks)
+  target_link_options(quillon_sanitizer_hooks INTERFACE
+    "LINKER:--export-dynamic-symbol=dlclose"
+    "LINKER:--export-dynamic-symbol=__lsan_default_suppressions"
+    "LINKER:--export-dynamic-symbol=__lsan_default_options")
+  link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:quillon_sanitizer_hooks>")
 endif()

@@ -9,6 +9,9 @@ if [ $# -eq 0 ]; then
   echo "usage: with_xvfb.sh COMMAND [ARG...]" >&2
   exit 2
 fi
+# shellcheck source-path=SCRIPTDIR source=support/require_tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/require_tools.sh"
+require_tools Xvfb xauth mcookie setpriv || exit 1
 
 work=$(mktemp -d) || exit 1
 server="" child=""

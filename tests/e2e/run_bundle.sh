@@ -20,6 +20,9 @@
 #                  four canvases show their pictures; a close request ends the process
 set -uo pipefail
 bundle=$1 send_close=$2 snapshot=$3 case=$4
+# shellcheck source-path=SCRIPTDIR source=../support/require_tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/require_tools.sh"
+require_tools xdotool jq xprop pgrep || exit 1
 here=$PWD
 title="Quillon RIduzAruvu & bandwidth 2.5"
 only_cpu="ERROR: Only CPU as OpenCL device found = your gpu (hardware) can´t do OpenCL at all OR OpenCL drivers didnt know gpu"

@@ -14,6 +14,9 @@
 set -uo pipefail
 program=$1 snapshot=$2 send_close=$3 case=$4
 patience=60
+# shellcheck source-path=SCRIPTDIR source=../support/require_tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/require_tools.sh"
+require_tools xdotool || exit 1
 
 work=$(mktemp -d)
 pid=""
