@@ -92,6 +92,9 @@ RunningCommand::RunningCommand(const std::string& commandLine, std::size_t outpu
     endGroup();
     throw;
   }
+  // Listed once the shell is in: a signal's ending meanwhile ends the application, and
+  // with it the group, by its guard.
+  listToolGroup(guard_);
   // The shell is this process's unreaped child, so the id is still its own, unless
   // the system reaps children itself (SIGCHLD ignored) and the shell has ended
   // already: then its status is lost, which supervise() reports.
@@ -114,7 +117,6 @@ void RunningCommand::startGroup() {
     waitForChild(guard_);
     throwErrno(error, "pidfd_open");
   }
-  listToolGroup(guard_);
 }
 
 void RunningCommand::endGroup() {

@@ -73,7 +73,7 @@ class RunningCommand {
   // What the pipe holds at this moment, then the pipe is closed: a writer that has
   // left the process group gets SIGPIPE instead of feeding the runner for ever.
   void drainLeftover();
-  // Starts the group's guard and lists the group.
+  // Starts the group's guard.
   void startGroup();
   // SIGKILL to the whole group, as long as its guard is not reaped, so that a reused
   // process id is never hit.
