@@ -33,7 +33,11 @@ const char *__lsan_default_suppressions(void) {
       // PoCL, the OpenCL driver, when it builds a kernel that its cache does not hold.
       "leak:libpocl\n"
       // The D-Bus connection that Qt's X11 platform opens keeps its read buffer.
-      "leak:libdbus-1.so\n";
+      "leak:libdbus-1.so\n"
+      // When the X server goes away Qt's X11 plugin calls exit() with Qt still up: Qt's
+      // font database goes with the static objects, and the fontconfig patterns it held
+      // stay behind.
+      "leak:libfontconfig.so\n";
 }
 
 // Suppressed leaks are not worth a table on standard error, which tests read.

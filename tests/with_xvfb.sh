@@ -2,7 +2,8 @@
 # Runs a command on an X server of its own (Xvfb, 1280x1024x24) and answers its exit
 # code. The server picks a free display number itself (-displayfd), so any number of
 # these may start at once; it ends with the command, also when the command fails or
-# this script is stopped. Only clients that hold the server's cookie may connect.
+# this script is stopped. Only clients that hold the server's cookie may connect; the
+# command finds the server's process id in XVFB_PID.
 # Usage: with_xvfb.sh COMMAND [ARG...]
 set -uo pipefail
 if [ $# -eq 0 ]; then
@@ -43,7 +44,7 @@ if ! read -r -t 30 number <"$work/display" || ! [[ $number =~ ^[0-9]+$ ]]; then
   cat "$work/server.log" >&2
   exit 1
 fi
-export DISPLAY=":$number" XAUTHORITY="$work/client"
+export DISPLAY=":$number" XAUTHORITY="$work/client" XVFB_PID="$server"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || exit 1
 
 # In the background, so that a signal to this script ends the wait at once.

@@ -29,9 +29,11 @@ std::vector<Window*>& openWindows() {
   return windows;
 }
 
+// Never destroyed by exit(): Qt's X11 plugin calls exit() when the server goes away,
+// and a window destroyed then would outlive parts of Qt. The run-time empties it.
 std::vector<std::unique_ptr<Window>>& adoptedWindows() {
-  static std::vector<std::unique_ptr<Window>> windows;
-  return windows;
+  static auto* windows = new std::vector<std::unique_ptr<Window>>;
+  return *windows;
 }
 
 void markClosed(Window* window) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -16,7 +15,8 @@
 #include <cstdio>
 #include <system_error>
 
-extern char** environ;
+#include "app/platform/shell_spawn.h"
+#include "app/platform/tool_groups.h"
 
 namespace platform {
 
@@ -25,56 +25,6 @@ namespace {
 [[noreturn]] void throwErrno(int error, const char* what) {
   throw std::system_error(error, std::generic_category(), what);
 }
-
-// Owns the spawn attributes for the length of one posix_spawn call.
-class SpawnSetup {
- public:
-  explicit SpawnSetup(int pipeWrite) {
-    if (int e = posix_spawn_file_actions_init(&actions_)) throwErrno(e, "posix_spawn_file_actions_init");
-    if (int e = posix_spawnattr_init(&attr_)) {
-      posix_spawn_file_actions_destroy(&actions_);
-      throwErrno(e, "posix_spawnattr_init");
-    }
-    // Standard error stays the application's: driver warnings reach a terminal and
-    // never shift the lines of a tool's output.
-    int e = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-    if (!e) e = posix_spawn_file_actions_adddup2(&actions_, pipeWrite, 1);
-    // Whatever else this process has open (Qt's sockets, files without O_CLOEXEC)
-    // stays out of the command.
-    if (!e) e = posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    // Signals the application ignores or blocks (SIGPIPE, say) are back to normal in
-    // the command; its own process group lets the runner end all of it at once.
-    if (!e) e = posix_spawnattr_setsigmask(&attr_, &none);
-    if (!e) e = posix_spawnattr_setsigdefault(&attr_, &all);
-    if (!e) e = posix_spawnattr_setpgroup(&attr_, 0);
-    if (!e) {
-      e = posix_spawnattr_setflags(
-          &attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    }
-    if (e) {
-      destroy();
-      throwErrno(e, "posix_spawn set-up");
-    }
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-  ~SpawnSetup() { destroy(); }
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attr() const { return &attr_; }
-
- private:
-  void destroy() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attr_);
-  }
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attr_;
-};
 
 int exitCodeOf(const siginfo_t& info) {
   if (info.si_code == CLD_EXITED) return info.si_status;
@@ -92,6 +42,12 @@ int waitidRetrying(int pidfd, siginfo_t& info, int options) {
   for (;;) {
     const int r = waitid(kByPidfd, static_cast<id_t>(pidfd), &info, options);
     if (r == 0 || errno != EINTR) return r;
+  }
+}
+
+void waitForChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -127,27 +83,49 @@ RunningCommand::RunningCommand(const std::string& commandLine, std::size_t outpu
   // Only the reading end: the command writes to a normal, blocking pipe.
   if (fcntl(pipe_.get(), F_SETFL, O_NONBLOCK) != 0) throwErrno(errno, "fcntl");
 
-  SpawnSetup setup(writeEnd.get());
-  char shell[] = "/bin/sh";
-  char name[] = "sh";
-  char dashC[] = "-c";
-  std::string line = commandLine;
-  char* argv[] = {name, dashC, line.data(), nullptr};
-  if (int e = posix_spawn(&pid_, shell, setup.actions(), setup.attr(), argv, environ)) {
-    throwErrno(e, "posix_spawn /bin/sh");
+  startGroup();
+  try {
+    // Standard error stays the application's: driver warnings reach a terminal and
+    // never shift the lines of a tool's output.
+    pid_ = spawnShell(commandLine, ShellStreams{-1, writeEnd.get(), false}, guard_);
+  } catch (...) {
+    endGroup();
+    throw;
   }
+  // Listed once the shell is in: a signal's ending meanwhile ends the application, and
+  // with it the group, by its guard.
+  listToolGroup(guard_);
   // The shell is this process's unreaped child, so the id is still its own, unless
   // the system reaps children itself (SIGCHLD ignored) and the shell has ended
   // already: then its status is lost, which supervise() reports.
   pidfd_ = UniqueFd(openPidfd(pid_));
   if (pidfd_.get() < 0 && errno != ESRCH) {
     const int error = errno;
-    killpg(pid_, SIGKILL);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    endGroup();
+    waitForChild(pid_);
     throwErrno(error, "pidfd_open");
   }
+}
+
+void RunningCommand::startGroup() {
+  guard_ = spawnGroupGuard();
+  guardPidfd_ = UniqueFd(openPidfd(guard_));
+  if (guardPidfd_.get() < 0) {
+    const int error = errno;
+    // It waits for the application's end, so its id is still this process's child's.
+    kill(guard_, SIGKILL);
+    waitForChild(guard_);
+    throwErrno(error, "pidfd_open");
+  }
+}
+
+void RunningCommand::endGroup() {
+  killGroup();
+  unlistToolGroup(guard_);
+  siginfo_t info{};
+  // Fails only when the system has reaped it already (SIGCHLD ignored).
+  waitidRetrying(guardPidfd_.get(), info, WEXITED);
+  guardPidfd_.reset();
 }
 
 RunningCommand::~RunningCommand() {
@@ -169,9 +147,10 @@ void RunningCommand::supervise() {
   if (pidfd_.get() >= 0) {
     waitForEnd();
     // The shell has ended (or is being ended): whatever it left running goes with it.
-    killGroup();
+    endGroup();
     code = reap();
   } else {
+    endGroup();
     code = statusLost(ECHILD);
   }
   drainLeftover();
@@ -244,8 +223,10 @@ void RunningCommand::drainLeftover() {
 
 void RunningCommand::killGroup() {
   siginfo_t info{};
-  // Succeeds while the shell runs or waits, unreaped, for this runner to reap it.
-  if (waitidRetrying(pidfd_.get(), info, WEXITED | WNOHANG | WNOWAIT) == 0) killpg(pid_, SIGKILL);
+  // Succeeds while the guard, the group's leader, is not reaped: until endGroup().
+  if (guardPidfd_.get() >= 0 && waitidRetrying(guardPidfd_.get(), info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+    killpg(guard_, SIGKILL);
+  }
 }
 
 int RunningCommand::reap() {

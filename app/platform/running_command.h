@@ -1,6 +1,7 @@
 // One command line started through /bin/sh -c, from its start to the reaping of its
-// shell. The shell leads a process group of its own, and its standard output is a
-// pipe that supervise() drains all the time, so the command never waits on it.
+// shell. The shell runs in a process group of its own, led by a guard that ends the
+// group should the application end first (tool_groups.h), and its standard output is
+// a pipe that supervise() drains all the time, so the command never waits on it.
 #pragma once
 
 #include <sys/types.h>
@@ -72,9 +73,13 @@ class RunningCommand {
   // What the pipe holds at this moment, then the pipe is closed: a writer that has
   // left the process group gets SIGPIPE instead of feeding the runner for ever.
   void drainLeftover();
-  // SIGKILL to the whole group, as long as the shell's id is still this runner's to
-  // name (not reaped), so that a reused process id is never hit.
+  // Starts the group's guard.
+  void startGroup();
+  // SIGKILL to the whole group, as long as its guard is not reaped, so that a reused
+  // process id is never hit.
   void killGroup();
+  // Kills the group, takes it off the list and reaps its guard.
+  void endGroup();
   // Waits for the shell's end and takes its exit code.
   int reap();
   // Says so on standard error; the exit code for a shell whose status is lost.
@@ -83,6 +88,8 @@ class RunningCommand {
   const std::size_t limit_;
   pid_t pid_ = -1;
   UniqueFd pidfd_;
+  pid_t guard_ = -1;
+  UniqueFd guardPidfd_;
   UniqueFd pipe_;
   UniqueFd stopEvent_;
   // Touched by the supervising thread only.

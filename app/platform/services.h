@@ -24,8 +24,9 @@ namespace platform {
 // - exitCode(): the status of the command line, or 128 + the signal number when a
 //   signal ended the shell; 255 when the shell's status could not be read (someone
 //   else reaped it); -1 until the run has ended.
-// - The command runs in a process group of its own. When the shell ends, whatever it
-//   left running in that group is killed (SIGKILL); the run has ended then, whatever
+// - The command runs in a process group of its own, whose guard ends it should the
+//   application end first, however it ends (tool_groups.h). When the shell ends,
+//   whatever it left running in that group is killed (SIGKILL); the run has ended then, whatever
 //   such leftovers still hold or write. Dropping the runner, or starting a new run,
 //   while a command still runs kills the whole group and reaps the shell. A process
 //   that leaves the group (setsid, setpgid) is out of reach; if it goes on writing to

@@ -19,6 +19,7 @@
 
 #include "app/platform/folder_item.h"
 #include "app/platform/real.h"
+#include "tests/platform/processes.h"
 #include "tests/platform/temp_folder.h"
 
 namespace {
@@ -29,6 +30,10 @@ using platform::CommandRunner;
 using platform::FolderItem;
 using platform::PosixCommandRunner;
 using Mode = CommandRunner::Mode;
+using platform_test::processAlive;
+using platform_test::readFile;
+using platform_test::readPidFile;
+using platform_test::waitUntilGone;
 
 // Runs to the end in either mode; asynchronous runs are waited for the way the
 // application does it, by asking stillRunning() (without poll).
@@ -40,11 +45,6 @@ void runToEnd(CommandRunner& runner, Mode mode, const std::string& commandLine) 
   }
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Waits until the file exists; the guard only turns a hang into a failure.
 bool waitForFile(const fs::path& path) {
   for (int i = 0; i < 20000; ++i) {
@@ -52,34 +52,6 @@ bool waitForFile(const fs::path& path) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
-}
-
-// A process id that a command line wrote into a file, once the whole line is there;
-// -1 when it never comes.
-pid_t readPidFile(const fs::path& path) {
-  for (int i = 0; i < 20000; ++i) {
-    const std::string text = readFile(path);
-    if (!text.empty() && text.back() == '\n') return std::stoi(text);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return -1;
-}
-
-// Processes that the command line started; present in /proc until reaped.
-bool processAlive(pid_t pid) {
-  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-  if (stat.empty()) return false;
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || stat.substr(close + 2, 1) != "Z";
-}
-
-// SIGKILL is delivered a moment after kill() returns; the guard only turns a
-// process that stays into a failure.
-bool waitUntilGone(pid_t pid) {
-  for (int i = 0; i < 20000 && processAlive(pid); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return !processAlive(pid);
 }
 
 // The process whose id a command wrote into `pidFile` ends; one that stays is killed
