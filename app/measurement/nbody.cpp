@@ -47,7 +47,8 @@ void publish(class Window1& window, const std::string& value) {
   ::Window1().Label15().setVisible(true);
   ::Window1().Label14().setBold(true);
   ::Window1().Label14().setTextSize(42.0);
-  ::Window1().Label14().setText(::Window1().str_OpenCL_OceanFPS);
+  // A label lays its whole text out at once: an absurd value shows as the Log does it.
+  ::Window1().Label14().setText(LogEntry("", ::Window1().str_OpenCL_OceanFPS));
   window.runagain().setVisible(true);
   ::Window1().redrawNow();
 }

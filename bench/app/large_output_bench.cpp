@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -123,7 +124,7 @@ bool measure(const std::string& self, const fs::path& executable, const fs::path
   return pclose(child) == 0 && read == 4;
 }
 
-void writeLines(const fs::path& path, std::size_t bytes, const std::string& line) {
+void writeLines(const fs::path& path, std::size_t bytes, std::string_view line) {
   std::string block;
   while (block.size() + line.size() <= (1u << 20)) block += line;
   std::ofstream file(path, std::ios::binary);
@@ -175,11 +176,12 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     std::size_t bytes;
-    const char* line;
+    std::string_view line;
   } floods[] = {
       {"8 MB of 8-byte lines", 8'000'000, "1234567\n"},
       {"64 MiB of 8-byte lines", std::size_t{64} << 20, "1234567\n"},
       {"64 MiB of empty lines", std::size_t{64} << 20, "\n"},
+      {"64 MiB of NUL bytes, one line", std::size_t{64} << 20, std::string_view("\0", 1)},
   };
   for (const auto& flood : floods) {
     if (static_cast<double>(flood.bytes) > largestMiB * 1048576) continue;

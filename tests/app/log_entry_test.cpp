@@ -9,6 +9,7 @@
 namespace app_test {
 namespace {
 
+using measurement::kLogLineBytes;
 using measurement::kLogLineLimit;
 using measurement::kLogTextLimit;
 
@@ -26,7 +27,6 @@ std::string lines(std::size_t bytes) {
 }
 using namespace std::string_literals;
 const std::string kFull = lines(kLogTextLimit);  // the byte limit, in fewer whole lines
-const std::string kAlmost = std::string(kLogTextLimit - 1, 'x');
 
 class LogEntryTest : public ::testing::TestWithParam<Entry> {};
 
@@ -39,19 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Entry{"Empty", "", ""},
         Entry{"AReportKeepsItsBytes", "[Device 0]\n\tName: \xff\r\n\0x"s, "[Device 0]\n\tName: \xff\r\n\0x"s},
-        Entry{"UpToTheLimitWhole", kFull, kFull},
+        Entry{"UpToTheByteLimitWhole", kFull, kFull},
         Entry{"PastItWholeLinesAndTheRest", kFull + "more\n", kFull + "[... 5 more bytes left out]\n"},
-        Entry{"ALineCutAtTheLimitGoesWhole", kFull.substr(32) + std::string(39, 'y') + "\n",
+        Entry{"ALineThatPassesTheByteLimitGoesWhole", kFull.substr(32) + std::string(39, 'y') + "\n",
               kFull.substr(32) + "[... 40 more bytes left out]\n"},
-        Entry{"WithoutLineFeedsCutAtTheLimit", std::string(kLogTextLimit + 3, 'x'),
-              std::string(kLogTextLimit, 'x') + "\n[... 3 more bytes left out]\n"},
-        Entry{"NoCharacterIsCutInTwo", kAlmost + "\xC2\xB4" + "z",
-              kAlmost + "\n[... 3 more bytes left out]\n"},
         Entry{"UpToTheLineLimitWhole", std::string(kLogLineLimit, '\n'), std::string(kLogLineLimit, '\n')},
         Entry{"PastTheLineLimitItsFirstLines", std::string(kLogLineLimit, '\n') + "x",
               std::string(kLogLineLimit, '\n') + "[... 1 more bytes left out]\n"},
-        Entry{"AnEarlyLineFeedDoesNotHideTheRest", "ab\n" + std::string(kLogTextLimit, 'x'),
-              "ab\n" + std::string(kLogTextLimit - 3, 'x') + "\n[... 3 more bytes left out]\n"}),
+        Entry{"ALineUpToItsLimitWhole", std::string(kLogLineBytes, 'x') + "\nok", std::string(kLogLineBytes, 'x') + "\nok"},
+        Entry{"ALongerLineEndsThePartShown", "ab\n" + std::string(kLogLineBytes + 3, 'x') + "\nmore\n",
+              "ab\n" + std::string(kLogLineBytes, 'x') + "\n[... 9 more bytes left out]\n"},
+        Entry{"NoCharacterIsCutInTwo", std::string(kLogLineBytes - 1, 'x') + "\xC2\xB4" + "z",
+              std::string(kLogLineBytes - 1, 'x') + "\n[... 3 more bytes left out]\n"},
+        Entry{"EndlessNulBytes", std::string(3u << 20, '\0'),
+              std::string(kLogLineBytes, '\0') + "\n[... " + std::to_string((3u << 20) - kLogLineBytes) +
+                  " more bytes left out]\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
