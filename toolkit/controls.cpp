@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -523,6 +524,17 @@ void TextArea::setText(const std::string& text) {
     edit->setPlainText(qt(text));
   }
   text_ = text;
+}
+
+void TextArea::append(const std::string& text) {
+  auto* edit = as<QPlainTextEdit>(widget());
+  {
+    const QSignalBlocker quiet(edit);
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(qt(text));
+  }
+  text_ += text;
 }
 
 void TextArea::setAttribute(const layout::Entry& entry) {

@@ -115,6 +115,9 @@ class TextArea : public Control {
   layout::RecordKind kind() const override { return layout::RecordKind::TextArea; }
   std::string text() const;
   void setText(const std::string& text);  // replaces the whole text
+  // Adds `text` at the end, no line break in between; the text before is neither read
+  // back nor set again, so the widget keeps it (and where it was scrolled to).
+  void append(const std::string& text);
 
  protected:
   void setAttribute(const layout::Entry& entry) override;

@@ -26,6 +26,13 @@ constexpr std::array<BlockCut, 3> kBlocks{{
 }};
 constexpr std::int64_t kTypeCharacters = 4;
 
+// The loop yield is sched_yield: a system call, and on a busy machine a turn of another
+// process. A report has a few thousand lines and yields after each; past them (a flood
+// of output) the loop yields once in kYieldStride passes.
+constexpr std::int64_t kYieldEveryPassBelow = 16384;
+constexpr std::int64_t kYieldStride = 4096;
+bool yieldsAfterPass(std::int64_t i) { return i < kYieldEveryPassBelow || i % kYieldStride == 0; }
+
 // Each text is stored as soon as it is cut, so that a report cut short keeps what
 // was read before the missing line.
 void takeBlock(class Window1& window, const Pieces& lines, std::int64_t header, const BlockCut& cut) {
@@ -51,7 +58,7 @@ bool ParseDeviceReport(const Pieces& lines) {
       takeBlock(window, lines, i, next);
       if (window.found_device == static_cast<std::int64_t>(kBlocks.size())) break;
     }
-    App().sleep().yieldLoop();
+    if (yieldsAfterPass(i)) App().sleep().yieldLoop();
   }
   if (::Window1().found_device < 2) {
     App().messages().show(

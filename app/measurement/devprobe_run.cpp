@@ -1,5 +1,8 @@
 // Step 1: devprobe's report into the Log and into output lines.
+#include <utility>
+
 #include "app/main_window.h"
+#include "app/measurement/log_entry.h"
 #include "app/measurement/steps.h"
 
 namespace measurement {
@@ -18,9 +21,9 @@ std::optional<DevprobeReport> RunDevprobe(RunnerSlot& runner) {
   run.run(ToolCommandLine(resources, ";./devprobe"));
   // Whatever devprobe's exit code: a report without device blocks leads to the device
   // count's message.
-  const std::string output = run.output();
-  ::Window1().TextArea1_console().setText("INITIALISING: " + output);
-  return DevprobeReport{std::move(resources), OutputLines(output)};
+  std::string output = run.output();
+  ::Window1().TextArea1_console().setText(LogEntry("INITIALISING: ", output));
+  return DevprobeReport{std::move(resources), OutputLines(std::move(output))};
 }
 
 }  // namespace measurement

@@ -1,7 +1,9 @@
 // Step 5, and the re-run's only step: the N-body program's gigaflops.
 #include <string>
+#include <utility>
 
 #include "app/main_window.h"
+#include "app/measurement/log_entry.h"
 #include "app/measurement/pieces.h"
 #include "app/measurement/steps.h"
 #include "app/platform/text.h"
@@ -32,20 +34,21 @@ void waitForTheEnd(platform::CommandRunner& program) {
 
 // The text between the first and the second "=" (or the end), cut before its first
 // ".". Nothing is trimmed; an output without "=" has no piece 1.
-std::string gigaflopsValue(const std::string& output) {
-  const Pieces pieces(output, "=", "N-body output piece");
+std::string gigaflopsValue(std::string output) {
+  const Pieces pieces(std::move(output), "=", "N-body output piece");
   return text::field(pieces.at(1), ".", 1);
 }
 
 void publish(class Window1& window, const std::string& value) {
   ::Window1().str_OpenCL_OceanFPS = value;
-  const std::string log = ::Window1().TextArea1_console().text();
-  ::Window1().TextArea1_console().setText(log + "Gigaflops:" + value);
+  // Appended: the Log's earlier text is neither read back nor set again.
+  ::Window1().TextArea1_console().append(LogEntry("Gigaflops:", value));
   ::Window1().Label14().setVisible(true);
   ::Window1().Label15().setVisible(true);
   ::Window1().Label14().setBold(true);
   ::Window1().Label14().setTextSize(42.0);
-  ::Window1().Label14().setText(::Window1().str_OpenCL_OceanFPS);
+  // A label lays its whole text out at once: an absurd value shows as the Log does it.
+  ::Window1().Label14().setText(LogEntry("", ::Window1().str_OpenCL_OceanFPS));
   window.runagain().setVisible(true);
   ::Window1().redrawNow();
 }
@@ -66,12 +69,12 @@ void MeasureNBody(class Window1& window, RunnerSlot& runner) {
   program.run(ToolCommandLine(resources, ";./RIduz-Aruvu.app/Contents/MacOS/RIduz-Aruvu"));
   waitForTheEnd(program);
 
-  const std::string output = program.output();
+  std::string output = program.output();
   if (program.exitCode() != 0) {
     App().messages().show("ERROR: Failed to start RiduzAruvu.app");
     return;
   }
-  publish(window, gigaflopsValue(output));
+  publish(window, gigaflopsValue(std::move(output)));
 }
 
 }  // namespace measurement

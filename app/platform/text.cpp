@@ -129,10 +129,18 @@ std::vector<std::string> split(std::string_view s, std::string_view delimiter) {
 }
 
 std::string field(std::string_view s, std::string_view delimiter, std::int64_t index) {
-  if (index < 1) return {};
-  const std::vector<std::string> pieces = split(s, delimiter);
-  if (static_cast<std::uint64_t>(index) > pieces.size()) return {};
-  return pieces[static_cast<std::size_t>(index - 1)];
+  // The pieces before the one wanted are passed over, not made: a long text with many
+  // delimiters costs no string for each.
+  if (index < 1 || s.empty()) return {};
+  if (delimiter.empty()) return index == 1 ? std::string(s) : std::string();
+  std::size_t begin = 0;
+  for (std::int64_t piece = 1; piece < index; ++piece) {
+    const std::size_t at = s.find(delimiter, begin);
+    if (at == std::string_view::npos) return {};
+    begin = at + delimiter.size();
+  }
+  const std::size_t end = s.find(delimiter, begin);
+  return std::string(s.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
 }
 
 std::string trim(std::string_view s) {

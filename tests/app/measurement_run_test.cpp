@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,33 @@ TEST_F(MeasurementRunTest, AfterTheRunRunAgainAppendsASecondEntry) {
   const CallLog rerun = callsSince(mark);
   EXPECT_EQ(std::count(rerun.begin(), rerun.end(), "redraw"), 1);
   EXPECT_EQ(std::count(rerun.begin(), rerun.end(), "show"), 0);
+}
+
+// 32 MiB of short lines, then a report: the Log shows the first 65536 lines and what was
+// left out, the parser walks on to the report's blocks, and the run takes seconds, not the
+// minutes that a text block and a string per line, or a yield per line, would cost.
+TEST_F(MeasurementRunTest, AFloodOfLinesBeforeTheReportIsShownInPartAndWalkedInSeconds) {
+  std::string flood;
+  while (flood.size() < (std::size_t{32} << 20)) flood += "1234567\n";
+  machine.runners.script({.output = flood + kTwoDevices});
+  for (const std::string& output : {kPcie, kDeviceToDevice, kDeviceToDevice, kNBody}) {
+    machine.runners.script({.output = output});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  window.construct();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 30.0);
+
+  EXPECT_TRUE(uncaught.empty());
+  EXPECT_TRUE(machine.messages.texts().empty());
+  EXPECT_EQ(window.found_device, 2);
+  const std::size_t shown = 65536 * 8;
+  const std::size_t leftOut = flood.size() - shown + kTwoDevices.size();
+  EXPECT_EQ(window.TextArea1_console().text(), "INITIALISING: " + flood.substr(0, shown) + "[... " +
+                                                   std::to_string(leftOut) + " more bytes left out]\n" +
+                                                   "Gigaflops: 812");
+  // A yield after each of a report's lines, then one in 4096.
+  EXPECT_LT(machine.sleep.yields(), 16384u + flood.size() / 8 / 4096 + 1);
 }
 
 }  // namespace

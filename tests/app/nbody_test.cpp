@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "app/measurement/log_entry.h"
 #include "app/measurement/steps.h"
 #include "measurement_fixture.h"
 
@@ -130,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"Empty", {.output = ""}, std::nullopt, {},
                 "OutOfBoundsException: N-body output piece 1 read past the highest index -1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The entry is added at the end of the widget's text: what it showed before stays, also
+// where the earlier text was cut short; an entry past the Log's limits is cut too, and
+// so is what the value's label shows.
+TEST_F(NBodyTest, TheEntryIsAppendedToTheTextTheLogWidgetHolds) {
+  const std::string earlier = measurement::LogEntry("INITIALISING: ", std::string(3u << 20, 'x'));
+  window.TextArea1_console().setText(earlier);
+  auto* widget = static_cast<QPlainTextEdit*>(window.TextArea1_console().widget());
+  const QString shownBefore = widget->toPlainText();
+  machine.runners.script({.output = "GFLOPS =" + std::string(measurement::kLogLineBytes + 5, '9')});
+  measure();
+  const std::string entry =
+      "Gigaflops:" + std::string(measurement::kLogLineBytes, '9') + "\n[... 5 more bytes left out]\n";
+  EXPECT_EQ(window.TextArea1_console().text(), earlier + entry);
+  EXPECT_EQ(widget->toPlainText(), shownBefore + QString::fromStdString(entry));
+  // The value is kept whole; its label shows it cut as the Log does.
+  EXPECT_EQ(window.str_OpenCL_OceanFPS, std::string(measurement::kLogLineBytes + 5, '9'));
+  EXPECT_EQ(window.Label14().text(), entry.substr(std::string("Gigaflops:").size()));
+}
 
 // Each item below the Resources folder is looked up; only the last one is tested.
 struct Missing {

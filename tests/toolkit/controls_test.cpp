@@ -236,6 +236,28 @@ TEST_F(LaidOutWindow, TextAreaIsAReadOnlyLogWithAVerticalScrollBarAndKeepsItsByt
   EXPECT_TRUE(edit->toPlainText().endsWith(QStringLiteral("Gigaflops:123")));
 }
 
+TEST_F(LaidOutWindow, TextAreaAppendAddsAtTheEndAndKeepsWhereTheLogWasScrolledTo) {
+  auto& log = window.controlAs<TextArea>("TextArea1_console");
+  auto* edit = static_cast<QPlainTextEdit*>(log.widget());
+  showWindow();
+  window.controlAs<TabPanel>("TabPanel1").setSelectedPage(1);
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "line " + std::to_string(i) + "\n";
+  log.setText("INITIALISING: " + lines);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = edit->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100);
+  bar->setValue(100);
+
+  log.append("Gigaflops:812");
+  log.append("Gigaflops:\xff" "815\n");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log.text(), "INITIALISING: " + lines + "Gigaflops:812Gigaflops:\xff" "815\n");
+  EXPECT_EQ(bar->value(), 100);
+  EXPECT_TRUE(edit->toPlainText().startsWith(QStringLiteral("INITIALISING: line 0\nline 1\n")));
+  EXPECT_TRUE(edit->toPlainText().endsWith(QStringLiteral("line 499\nGigaflops:812Gigaflops:\uFFFD815\n")));
+}
+
 TEST_F(LaidOutWindow, TheBarHasItsFillColourAndARunTimeWidth) {
   auto& bar = window.controlAs<Rectangle>("BalkenGBS");
   EXPECT_EQ(bar.width(), 10);
