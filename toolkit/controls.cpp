@@ -26,6 +26,7 @@
 
 #include "toolkit/dispatch.h"
 #include "toolkit/failure.h"
+#include "toolkit/system_font.h"
 #include "toolkit/window.h"
 
 namespace toolkit {
@@ -315,11 +316,10 @@ void Control::applyRecord(Window& window, std::span<const std::uint8_t> record) 
   }
 
   if (fontName || fontSize || bold || italic || underline) {
-    const QFont system = QApplication::font();
-    QFont font = system;
+    QFont font = QApplication::font();
     // Every field set explicitly, so that nothing is inherited from the parent's font.
-    font.setFamilies({(!fontName || fontName->empty() || *fontName == "System") ? system.family()
-                                                                                : qt(*fontName)});
+    const bool system = !fontName || fontName->empty() || *fontName == "System";
+    font.setFamilies({system ? systemFontFamily() : qt(*fontName)});
     const double size = fontSize.value_or(0.0);
     setFontSize(font, size, fontUnit);
     font.setBold(bold.value_or(false));

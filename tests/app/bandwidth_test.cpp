@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <QFontMetrics>
+#include <QLabel>
+
 #include "app/measurement/steps.h"
 #include "measurement_fixture.h"
 #include "tool_outputs.h"
@@ -161,6 +164,33 @@ TEST_F(BandwidthTest, EachRedrawComesAfterItsPartOfThePage) {
                        "hidden 12.80 GB/s|13.10 GB/s|",              // its rates are shown
                        "hidden 12.80 GB/s|13.10 GB/s|",              // the first device-to-device run
                        "shown 12.80 GB/s|13.10 GB/s|185.0 GB/s"}));  // the end
+}
+
+// The label's text on one line, in the label's own font, against the inside of its frame.
+void expectWhole(toolkit::Label& label) {
+  const auto* widget = static_cast<const QLabel*>(label.widget());
+  const QFontMetrics metrics(widget->font());
+  const QRect inside = widget->contentsRect();
+  EXPECT_LE(metrics.horizontalAdvance(widget->text()), inside.width())
+      << widget->objectName().toStdString() << " \"" << label.text() << "\" in " << inside.width();
+  EXPECT_LE(metrics.height(), inside.height()) << widget->objectName().toStdString();
+}
+
+TEST_F(BandwidthTest, TheStartTextAndTheWidestRatesFitTheirLabels) {
+  expectWhole(window.Label6());  // bold 18, its two blanks included
+  // Two digits before the point at most (up to 99.99 GB/s); every digit, should a face
+  // give them different widths.
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    const std::string pcie = std::string(4, digit) + "0.0";      // dd.dd GB/s
+    const std::string inside = std::string(6, digit) + ".0";     // ddd.d GB/s
+    measure({pcieOutput(pcie, pcie), deviceToDeviceOutput(inside), deviceToDeviceOutput(inside)});
+    ASSERT_EQ(window.maxPCILabel().text(), std::string(2, digit) + "." + std::string(2, digit) + " GB/s");
+    for (toolkit::Label* label : {&window.Label6(), &window.Label8(), &window.maxPCILabel(), &window.Label9(),
+                                  &window.Label10(), &window.Label11(), &window.Label12()}) {
+      expectWhole(*label);
+    }
+  }
+  EXPECT_TRUE(uncaught.empty());
 }
 
 }  // namespace

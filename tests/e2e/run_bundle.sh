@@ -9,9 +9,9 @@
 #                  during the N-body wait ends the process with exit code 0 after the run
 #   two-devices    from a folder whose name holds blanks, quotes and $, the full run:
 #                  a screenshot during the N-body wait shows the device line and the
-#                  rates; a click made during the run is dropped; RUN again adds a
-#                  second value; Ctrl+Q quits with exit code 0, whatever arguments the
-#                  process got
+#                  rates, none cut at its frame's edge; a click made during the run is
+#                  dropped; RUN again adds a second value; Ctrl+Q quits with exit code
+#                  0, whatever arguments the process got
 #   three-devices  the device line names the third device; a close request made during
 #                  the bandwidth runs ends the process with exit code 0 after the run
 #   about          (the bundle without its N-body program, a short run) the About tab's
@@ -286,6 +286,17 @@ check_painted() {
   done <"$work/painted.txt"
 }
 
+# Record $1: a text too wide for control $2 is cut at its $3 edge (left or right), so the
+# outermost column of the frame there shows no text.
+check_uncut() {
+  local x y w h colours
+  IFS=, read -r x y w h <<<"$(window_frame "$2" "$1")"
+  [ "$3" = right ] && x=$((x + w - 1))
+  "$snapshot" "$window" "$here/bundle-$case-$2.png" "$x,$y,1,$h" >"$work/edge.txt" || fail "no snapshot"
+  read -r colours _ _ <"$work/edge.txt" || fail "no figures for $2"
+  [ "$colours" -eq 1 ] || fail "$2's text is cut at its $3 edge"
+}
+
 case "$case" in
   one-device)
     answer_message "$only_cpu"
@@ -308,6 +319,10 @@ case "$case" in
     find_window
     check_window
     check_painted "$progress" Text_Devices Label6 Label8 Label9 Label12
+    # Left-aligned, the larger rate would lose its end against the bar; right-aligned,
+    # Label6 its start.
+    check_uncut "$progress" maxPCILabel right
+    check_uncut "$progress" Label6 left
     records '.event == "handler end" or any(.controls[]; .name == "runagain" and .visible)' | grep -q . \
       && fail "the run was over before the screenshot"
     check_device_line "$progress"

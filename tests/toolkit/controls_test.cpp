@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "records.h"
 #include "toolkit/controls.h"
+#include "toolkit/system_font.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -183,11 +184,11 @@ TEST_F(LaidOutWindow, LabelTextFontColourAndAlignment) {
   EXPECT_EQ(qtLabel->palette().color(QPalette::WindowText), QColor(0x00, 0x53, 0x92, 255));
   EXPECT_TRUE(qtLabel->alignment() & Qt::AlignRight);
 
-  // "System" at size 0 is the application's font at its own size.
+  // "System" at size 0 is the system face at the application's own size.
   auto& label1 = window.controlAs<Label>("Label1");
   EXPECT_EQ(label1.textSize(), 0.0);
   EXPECT_EQ(label1.widget()->font().pointSizeF(), QApplication::font().pointSizeF());
-  EXPECT_EQ(label1.widget()->font().family(), QApplication::font().family());
+  EXPECT_EQ(label1.widget()->font().family(), toolkit::systemFontFamily());
   EXPECT_EQ(label1.tooltip(), "click to show github site");
   EXPECT_TRUE(static_cast<QLabel*>(label1.widget())->textInteractionFlags() & Qt::TextSelectableByMouse);
 
