@@ -21,11 +21,12 @@ struct Drift {
   double energy = 0, momentum = 0;
 };
 
-// Energy: a correct run on a processor drifts 1e-8 or less, also over 16000 steps (a
-// fast graphics processor's ten seconds); the limit leaves fifty times that for another
-// device's rounding. Half a kick the wrong way at the start drifts 4e-6.
+// Energy: a correct run on a processor drifts 6e-9 in 500 steps of 32768 bodies and
+// 2e-8 in 16000 steps of 4096 (more steps than a fast graphics processor makes in ten
+// seconds); the limit leaves fifty times that for another device's rounding. Half a
+// kick the wrong way at the start drifts 4e-6.
 // Acceleration (first_step_error): the float rounding of the stored velocities alone
-// gives 2e-5, whatever the device; a force one percent off gives 1e-2.
+// gives 2e-5 on any device, a kernel's own rounding far less; a force 1 % off gives 1e-2.
 struct Limits {
   double energy = 1e-6, momentum = 1e-5, acceleration = 1e-3;
 };
