@@ -1,7 +1,8 @@
 // oclZeveradorTest next to reference figures measured in the same run on the same
-// device: clpeak-style transfers (blocking and non-blocking write/read, mapped
-// transfers; the best of several of each) and memcpy with one thread and with all
-// cores, all of the tool's transfer size. Also the wall time of the application's
+// device, with none of the tool's code: clpeak-style transfers from pinned host memory
+// timed by event profiling, blocking transfers and mapped memcpy from plain memory
+// timed by the wall clock (the best of several of each), and memcpy with one thread and
+// with all cores, all of the tool's transfer size. Also the wall time of the application's
 // three runs. Usage: bench_bandwidth_runner OCLZEVERADORTEST [ROUNDS]
 #include <unistd.h>
 
@@ -12,15 +13,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#define CL_HPP_ENABLE_EXCEPTIONS
+#define CL_HPP_TARGET_OPENCL_VERSION 120
+#define CL_HPP_MINIMUM_OPENCL_VERSION 120
+#include <CL/opencl.hpp>
+
 #include "app/platform/text.h"
-#include "device.h"
-#include "host_memory.h"
 #include "tests/support/spawn_capture.h"
-#include "timing.h"
 
 extern char** environ;
 
@@ -74,12 +79,59 @@ double cut(const ToolRun& run, std::size_t index, std::int64_t count) {
                                   : 0;
 }
 
-// --- the references, in this process ---
+// --- the references: their own device choice, memory, transfers and clocks, none of
+// the tool's code, so that a fault in the tool's measurement cannot move them with it ---
+
+// The first GPU of any platform, else the first device: the tool's rule, written anew.
+cl::Device firstDevice() {
+  std::vector<cl::Platform> platforms;
+  cl::Platform::get(&platforms);
+  for (const cl_device_type type : {cl_device_type{CL_DEVICE_TYPE_GPU}, cl_device_type{CL_DEVICE_TYPE_ALL}})
+    for (const cl::Platform& platform : platforms) {
+      std::vector<cl::Device> devices;
+      platform.getDevices(type, &devices);
+      if (!devices.empty()) return devices.front();
+    }
+  throw std::runtime_error("no OpenCL device");
+}
+
+// Bytes that no page shares with another and that nothing compresses.
+void fillPattern(void* data, std::uint64_t bytes) {
+  auto* out = static_cast<unsigned char*>(data);
+  std::uint64_t state = 88172645463325252ull;  // xorshift64
+  for (std::uint64_t i = 0; i < bytes; i += sizeof state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    std::memcpy(out + i, &state, std::min<std::uint64_t>(sizeof state, bytes - i));
+  }
+}
+
+// The shortest of kTries runs after a warm-up: by the wall clock around `once`, or by the
+// device's own clock when `once` returns the finished command's event.
+template <typename Once>
+double shortestWall(Once&& once) {
+  once();
+  double shortest = 1e300;
+  for (int i = 0; i < kTries; ++i) {
+    const auto start = Clock::now();
+    once();
+    shortest = std::min(shortest, secondsSince(start));
+  }
+  return shortest;
+}
 
 template <typename Once>
-double bestSeconds(Once&& once) {
-  once();  // warm-up
-  return bandwidth::fastestTime({kTries, kTries, 0}, once).seconds;
+double shortestProfiled(Once&& once) {
+  once();
+  double shortest = 1e300;
+  for (int i = 0; i < kTries; ++i) {
+    const cl::Event done = once();
+    const cl_ulong begin = done.getProfilingInfo<CL_PROFILING_COMMAND_START>();
+    const cl_ulong end = done.getProfilingInfo<CL_PROFILING_COMMAND_END>();
+    shortest = std::min(shortest, static_cast<double>(end - begin) * 1e-9);
+  }
+  return shortest;
 }
 
 struct Figure {
@@ -102,59 +154,92 @@ struct References {
   Figure memcpyOne{"", 0}, memcpyAll{"", 0};
 };
 
-// The three clpeak-style ways of moving `bytes` between `host` and the buffer.
-std::vector<Figure> transfers(const cl::CommandQueue& queue, const cl::Buffer& buffer, void* host,
-                              std::uint64_t bytes, bool toDevice) {
-  const auto enqueue = [&](cl_bool blocking) {
-    if (toDevice) {
-      queue.enqueueWriteBuffer(buffer, blocking, 0, bytes, host);
-    } else {
-      queue.enqueueReadBuffer(buffer, blocking, 0, bytes, host);
-    }
+// clpeak's way: host memory that the driver allocates and pins (a mapped
+// CL_MEM_ALLOC_HOST_PTR buffer), each transfer timed by its event's profiling.
+void pinnedTransfers(const cl::Context& context, const cl::CommandQueue& queue,
+                     const cl::Buffer& buffer, std::uint64_t bytes, References& r) {
+  const cl::Buffer pinned(context, CL_MEM_READ_WRITE | CL_MEM_ALLOC_HOST_PTR, bytes);
+  void* host = queue.enqueueMapBuffer(pinned, CL_TRUE, CL_MAP_READ | CL_MAP_WRITE, 0, bytes);
+  fillPattern(host, bytes);
+  const auto transfer = [&](bool toDevice) {
+    cl::Event done;
+    if (toDevice)
+      queue.enqueueWriteBuffer(buffer, CL_FALSE, 0, bytes, host, nullptr, &done);
+    else
+      queue.enqueueReadBuffer(buffer, CL_FALSE, 0, bytes, host, nullptr, &done);
+    done.wait();
+    return done;
   };
-  const auto mapped = [&] {
-    void* map =
-        queue.enqueueMapBuffer(buffer, CL_TRUE, toDevice ? CL_MAP_WRITE : CL_MAP_READ, 0, bytes);
-    std::memcpy(toDevice ? map : host, toDevice ? host : map, bytes);
+  r.toDevice.push_back(
+      figure("pinned, profiled", bytes, shortestProfiled([&] { return transfer(true); })));
+  r.toHost.push_back(
+      figure("pinned, profiled", bytes, shortestProfiled([&] { return transfer(false); })));
+  queue.enqueueUnmapMemObject(pinned, host);
+  queue.finish();
+}
+
+// Plain host memory: a blocking write and read, and the buffer mapped and copied with
+// memcpy, each timed by the wall clock.
+void plainTransfers(const cl::CommandQueue& queue, const cl::Buffer& buffer, std::uint64_t bytes,
+                    References& r) {
+  std::vector<unsigned char> host(bytes);
+  fillPattern(host.data(), bytes);
+  const auto mapped = [&](bool toDevice) {
+    void* map = queue.enqueueMapBuffer(buffer, CL_TRUE, toDevice ? CL_MAP_WRITE : CL_MAP_READ,
+                                       0, bytes);
+    std::memcpy(toDevice ? map : host.data(), toDevice ? host.data() : map, bytes);
     queue.enqueueUnmapMemObject(buffer, map);
     queue.finish();
   };
-  return {
-      figure(toDevice ? "write, blocking" : "read, blocking", bytes,
-             bestSeconds([&] { enqueue(CL_TRUE); })),
-      figure(toDevice ? "write, non-blocking" : "read, non-blocking", bytes, bestSeconds([&] {
-               enqueue(CL_FALSE);
-               queue.finish();
-             })),
-      figure(toDevice ? "mapped, memcpy in" : "mapped, memcpy out", bytes, bestSeconds(mapped))};
+  r.toDevice.push_back(figure("plain, blocking", bytes, shortestWall([&] {
+                                queue.enqueueWriteBuffer(buffer, CL_TRUE, 0, bytes, host.data());
+                              })));
+  r.toHost.push_back(figure("plain, blocking", bytes, shortestWall([&] {
+                              queue.enqueueReadBuffer(buffer, CL_TRUE, 0, bytes, host.data());
+                            })));
+  r.toDevice.push_back(figure("mapped, memcpy in", bytes, shortestWall([&] { mapped(true); })));
+  r.toHost.push_back(figure("mapped, memcpy out", bytes, shortestWall([&] { mapped(false); })));
+}
+
+void memcpys(std::uint64_t bytes, References& r) {
+  std::vector<unsigned char> from(bytes), to(bytes);
+  fillPattern(from.data(), bytes);
+  r.memcpyOne = figure("memcpy, 1 thread", bytes,
+                       shortestWall([&] { std::memcpy(to.data(), from.data(), bytes); }));
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  r.memcpyAll = figure("memcpy, all cores", bytes, shortestWall([&] {
+                         std::vector<std::thread> workers;
+                         const std::uint64_t part = bytes / threads;
+                         for (unsigned i = 0; i < threads; ++i) {
+                           const std::uint64_t begin = i * part,
+                                               end = i + 1 == threads ? bytes : begin + part;
+                           workers.emplace_back([&, begin, end] {
+                             std::memcpy(to.data() + begin, from.data() + begin, end - begin);
+                           });
+                         }
+                         for (std::thread& worker : workers) worker.join();
+                       }));
 }
 
 References measureReferences(const cl::Device& device, std::uint64_t bytes) {
-  bandwidth::HostMemory host(bytes), other(bytes);
-  bandwidth::fillRandom(host.data(), bytes, 1);
-  std::memset(other.data(), 0, bytes);
   const cl::Context context(device);
+  const cl::CommandQueue queue(context, device, CL_QUEUE_PROFILING_ENABLE);
   const cl::Buffer buffer(context, CL_MEM_READ_WRITE, bytes);
-  const cl::CommandQueue queue(context, device);
   References r;
-  r.toDevice = transfers(queue, buffer, host.data(), bytes, true);
-  r.toHost = transfers(queue, buffer, other.data(), bytes, false);
-  auto* from = static_cast<const char*>(host.data());
-  auto* to = static_cast<char*>(other.data());
-  r.memcpyOne =
-      figure("memcpy, 1 thread", bytes, bestSeconds([&] { std::memcpy(to, from, bytes); }));
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  r.memcpyAll = figure(
-      "memcpy, all cores", bytes, bestSeconds([&] {
-        std::vector<std::thread> workers;
-        const std::uint64_t part = bytes / threads;
-        for (unsigned i = 0; i < threads; ++i) {
-          const std::uint64_t begin = i * part, end = i + 1 == threads ? bytes : begin + part;
-          workers.emplace_back([=] { std::memcpy(to + begin, from + begin, end - begin); });
-        }
-        for (std::thread& worker : workers) worker.join();
-      }));
+  pinnedTransfers(context, queue, buffer, bytes, r);
+  plainTransfers(queue, buffer, bytes, r);
+  memcpys(bytes, r);
   return r;
+}
+
+// The transfer size from the tool's report ("Transfer size: N bytes each way"), so that
+// the references move as many bytes; 0 when the line is not as expected.
+std::uint64_t transferSize(const ToolRun& run) {
+  static const std::regex line("Transfer size: ([0-9]{7,10}) bytes each way");
+  std::smatch match;
+  if (run.lines.size() < 5 || !std::regex_match(run.lines[4], match, line)) return 0;
+  const std::uint64_t bytes = std::stoull(match[1].str());
+  return bytes >= (std::uint64_t{1} << 20) && bytes <= (std::uint64_t{1} << 32) ? bytes : 0;
 }
 
 double median(std::vector<double> values) {
@@ -180,12 +265,9 @@ int main(int argc, char** argv) {
   const fs::path tool = argv[1];
   const int rounds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 20) : 5;
   try {
-    const cl::Device device = bandwidth::pickDevice();
-    const bandwidth::TransferPlan plan = bandwidth::planFor(device);
-    std::printf(
-        "device: %s\ntransfer size: %llu bytes (cache %llu bytes), %u cores\n",
-        bandwidth::namesOf(device).device.c_str(), static_cast<unsigned long long>(plan.largest),
-        static_cast<unsigned long long>(plan.cacheBytes), std::thread::hardware_concurrency());
+    const cl::Device device = firstDevice();
+    std::printf("device: %s, %u cores\n", device.getInfo<CL_DEVICE_NAME>().c_str(),
+                std::thread::hardware_concurrency());
     double worstTotal = 0, worstRun = 0;
     std::vector<double> ratios[4];
     for (int round = 1; round <= rounds; ++round) {
@@ -203,7 +285,13 @@ int main(int argc, char** argv) {
           "s)\n",
           pcie.seconds, first.seconds, second.seconds, total);
 
-      const References r = measureReferences(device, plan.largest);
+      const std::uint64_t bytes = transferSize(pcie);
+      if (bytes == 0) {
+        std::fprintf(stderr, "oclZeveradorTest's report gives no transfer size\n");
+        return 1;
+      }
+      std::printf("  transfer size %llu bytes\n", static_cast<unsigned long long>(bytes));
+      const References r = measureReferences(device, bytes);
       ratios[0].push_back(
           printRatio("host to device", cut(pcie, 12, 7), best(r.toDevice), "goal 0.90 to 1.00"));
       ratios[1].push_back(
@@ -213,9 +301,10 @@ int main(int argc, char** argv) {
       ratios[2].push_back(printRatio("dev to dev, max", larger, r.memcpyAll, "goal >= 0.80"));
       ratios[3].push_back(printRatio("dev to dev, min", smaller, r.memcpyAll, "goal >= 0.80"));
       printRatio("dev to dev, max", larger, r.memcpyOne, "for scale");
-      for (const auto* list : {&r.toDevice, &r.toHost})
-        for (const Figure& f : *list)
-          std::printf("    %-20s %9.1f MB/s\n", f.name, f.megabytesPerSecond);
+      for (const Figure& f : r.toDevice)
+        std::printf("    to device, %-20s %9.1f MB/s\n", f.name, f.megabytesPerSecond);
+      for (const Figure& f : r.toHost)
+        std::printf("    to host,   %-20s %9.1f MB/s\n", f.name, f.megabytesPerSecond);
     }
     std::printf(
         "\nmedian ratios over %d rounds: host to device %.2f, device to host %.2f, "
@@ -226,6 +315,9 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const cl::Error& error) {
     std::fprintf(stderr, "%s failed with error %d\n", error.what(), error.err());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
 }

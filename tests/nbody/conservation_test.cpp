@@ -1,5 +1,5 @@
-// The run's own check, driven by the host reference: a sound leapfrog passes it, broken
-// steps fail the program.
+// The run's own checks, driven by the host reference: a sound leapfrog passes them,
+// broken steps fail the program, from its first step on or only later.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,37 +15,58 @@ namespace {
 using testing::Flaw;
 using testing::ReferenceStepper;
 
-int run_with(const Flaw& flaw, std::ostream& out, std::ostream& err) {
+Summary run_with(const Flaw& flaw) {
   const Parameters parameters;
   const Start start = leapfrog_start(plummer_sphere(256, 11), parameters);
   ReferenceStepper stepper(start.bodies, parameters, flaw);
   Summary run;
   run.bodies = 256;
-  run.outcome = measure(stepper, start.totals, parameters, Budget{600, 100});
-  EXPECT_EQ(run.outcome.steps, 100);
-  return conclude(run, out, err);
+  run.outcome = measure(stepper, start, parameters, Budget{600, 100}, run.limits);
+  return run;
 }
 
-TEST(Conservation, ASoundLeapfrogPassesTheCheck) {
+TEST(Conservation, ASoundLeapfrogPassesTheChecks) {
+  const Summary run = run_with({});
   std::ostringstream out, err;
-  EXPECT_EQ(run_with({}, out, err), 0) << err.str();
+  EXPECT_EQ(conclude(run, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("100 steps, 99 of them timed"), std::string::npos) << out.str();
+  // Only the float rounding of the stored state: the host steps in double.
+  EXPECT_LT(run.outcome.acceleration_error, 1e-4);
+  // The half kick at the start goes the right way: the wrong one drifts 9e-5 here.
+  EXPECT_LT(run.outcome.drift.energy, 1e-7);
 }
 
-class BrokenStep : public ::testing::TestWithParam<Flaw> {};
+struct Broken {
+  Flaw flaw;
+  const char* check;  // the one that fails the run
+  long steps;         // that the run made
+};
+
+class BrokenStep : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenStep, FailsTheProgram) {
+  const Summary run = run_with(GetParam().flaw);
   std::ostringstream out, err;
-  EXPECT_EQ(run_with(GetParam(), out, err), 1);
+  EXPECT_EQ(conclude(run, out, err), 1);
   EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("failed its conservation check"), std::string::npos);
+  EXPECT_NE(err.str().find("failed its " + std::string(GetParam().check) + " check"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(run.outcome.steps, GetParam().steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrokenStep,
-                         ::testing::Values(Flaw{-1, {}},           // gravity pushes
-                                           Flaw{256, {}},          // the mass left out
-                                           Flaw{1, {0, 0, 0.01}},  // a uniform pull
-                                           Flaw{2, {}}));          // each pair counted twice
+// Flaw: gravity, push, frozen, sources, from_step.
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenStep,
+    ::testing::Values(Broken{{-1, {}}, "accuracy", 1},                   // gravity pushes
+                      Broken{{256, {}}, "accuracy", 1},                  // the mass left out
+                      Broken{{1, {0, 0, 0.01}}, "accuracy", 1},          // a uniform pull
+                      Broken{{2, {}}, "accuracy", 1},                    // each pair counted twice
+                      Broken{{1.01, {}}, "accuracy", 1},                 // a force 1 % off
+                      Broken{{1, {}, true}, "accuracy", 1},              // a skipped launch
+                      Broken{{1, {}, false, 255}, "accuracy", 1},        // one body short
+                      Broken{{-1, {}, false, 0, 2}, "conservation", 100},  // later on
+                      Broken{{2, {}, false, 0, 2}, "conservation", 100}));
 
 }  // namespace
 }  // namespace nbody

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -92,6 +93,41 @@ TEST_F(Program, BadOptionsFailWithTheUsage) {
   EXPECT_NE(c.err.find("usage: RIduz-Aruvu [--bodies N]"), std::string::npos) << c.err;
   EXPECT_EQ(c.out, "");
 }
+
+struct Output {
+  const char* redirection;  // of the program's standard output, in the shell
+  const char* says;
+};
+
+class UnwritableOutput : public Program, public ::testing::WithParamInterface<Output> {};
+
+TEST_P(UnwritableOutput, FailsTheProgram) {
+  const Captured c = run_captured(
+      {"/bin/sh", "-c", std::string("exec \"$0\" --bodies 256 --steps 3 ") + GetParam().redirection,
+       NBODY_PATH},
+      environ, dir_);
+  expect_failure(c, GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnwritableOutput,
+                         ::testing::Values(Output{">/dev/full", "cannot write the report"},
+                                           Output{">&-", "standard output is closed"}));
+
+class FaultyDevice : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FaultyDevice, FailsTheFirstStepsCheck) {
+  // The preloaded library comes before the sanitizer's runtime in the sanitizer build.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string asan = (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+                           "verify_asan_link_order=0";
+  const Captured c = run({"--bodies", "1024", "--seconds", "0.3"},
+                         {std::string("LD_PRELOAD=") + KERNEL_FAULT_PATH,
+                          std::string("NBODY_FAULT=") + GetParam(), "ASAN_OPTIONS=" + asan});
+  expect_failure(c, "the simulation failed its accuracy check");
+  EXPECT_EQ(c.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultyDevice, ::testing::Values("skip", "gravity"));
 
 TEST_F(Program, WithoutAnOpenCLPlatformItFailsWithAClearMessage) {
   // The loader finds no driver in an empty vendor folder.

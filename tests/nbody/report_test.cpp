@@ -23,7 +23,7 @@ Summary passed_run(double timed_seconds) {
   run.kind = "GPU";
   run.kernel = "step_tiled";
   run.bodies = 1024;
-  run.outcome = {101, 100, timed_seconds, {2e-6, 3e-9}};
+  run.outcome = {101, 100, timed_seconds, 3e-5, {2e-7, 3e-9}};
   return run;
 }
 
@@ -36,6 +36,9 @@ TEST(Report, ItsFirstEqualsSignIsFollowedByTheFigureOnTheLastLine) {
   EXPECT_EQ(shown_by_application(text), "2097");
   EXPECT_NE(text.find("device: Fancy~GPU  (GPU), kernel step_tiled\n"), std::string::npos) << text;
   EXPECT_NE(text.find("101 steps, 100 of them timed"), std::string::npos) << text;
+  EXPECT_NE(text.find("first step: accelerations off by 3.00e-05 RMS (limit 1e-03)\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(Report, AFigureBelowOneShowsAsZero) {
@@ -50,7 +53,15 @@ TEST(Conclude, APassedRunPrintsTheReportAndSucceeds) {
   EXPECT_EQ(err.str(), "");
 }
 
+TEST(Conclude, AReportThatCannotBeWrittenFailsTheProgram) {
+  std::ostream closed(nullptr);  // every write fails
+  std::ostringstream err;
+  EXPECT_EQ(conclude(passed_run(0.5), closed, err), 1);
+  EXPECT_EQ(err.str(), "RIduz-Aruvu: cannot write the report to standard output\n");
+}
+
 struct Failed {
+  double acceleration_error;
   Drift drift;
   double timed_seconds;
   const char* says;
@@ -61,6 +72,7 @@ class FailedRun : public ::testing::TestWithParam<Failed> {};
 TEST_P(FailedRun, SaysWhyOnStandardErrorWithoutEqualsSignAndFails) {
   std::ostringstream out, err;
   Summary run = passed_run(GetParam().timed_seconds);
+  run.outcome.acceleration_error = GetParam().acceleration_error;
   run.outcome.drift = GetParam().drift;
   EXPECT_EQ(conclude(run, out, err), 1);
   EXPECT_EQ(out.str(), "");
@@ -70,10 +82,15 @@ TEST_P(FailedRun, SaysWhyOnStandardErrorWithoutEqualsSignAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedRun,
-    ::testing::Values(Failed{{2e-3, 0}, 1, "conservation check after 101 steps on Fancy~GPU"},
-                      Failed{{0, 2e-5}, 1, "momentum drift 2.00e-05 (limit 1e-05)"},
-                      Failed{{std::nan(""), 0}, 1, "energy drift nan"},
-                      Failed{{0, 0}, 0, "no measurable time"}));
+    ::testing::Values(
+        Failed{0, {2e-3, 0}, 1, "conservation check after 101 steps on Fancy~GPU"},
+        Failed{0, {0, 2e-5}, 1, "momentum drift 2.00e-05 (limit 1e-05)"},
+        Failed{0, {std::nan(""), 0}, 1, "energy drift nan"},
+        Failed{0, {0, 0}, 0, "no measurable time"},
+        Failed{1.5e-2, {}, 1, "accuracy check against the host's double-precision step on "
+                              "Fancy~GPU \nfirst step: accelerations off by 1.50e-02 RMS"},
+        Failed{std::nan(""), {}, 1, "accuracy check"},
+        Failed{1, {std::nan(""), 0}, 1, "accuracy check"}));
 
 struct Raw {
   std::string text;

@@ -1,6 +1,7 @@
 // RIduz-Aruvu: an all-pairs gravitational N-body simulation on the first OpenCL GPU
-// (else the first device of any kind), run for a wall-clock budget; it checks its own
-// result and prints the average GFLOPS after the output's first "=".
+// (else the first device of any kind), run for a wall-clock budget; it checks its first
+// step against the host and its conservation at the end, and prints the average GFLOPS
+// after the output's first "=".
 // Any failure: a message on standard error, no "=" anywhere, exit code 1.
 #include <cstdint>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "plummer.h"
 #include "report.h"
 #include "simulation.h"
+#include "streams.h"
 
 namespace {
 
@@ -30,15 +32,20 @@ int run(const nbody::Options& options) {
       leapfrog_start(plummer_sphere(static_cast<std::size_t>(options.bodies), seed), parameters);
   const KernelShape shape = shape_of(variant_for(type));
   Simulation simulation(device, shape, start.bodies, parameters);
-  const Outcome outcome = measure(simulation, start.totals, parameters, options.budget);
+  const Limits limits;
+  const Outcome outcome = measure(simulation, start, parameters, options.budget, limits);
   const Summary summary{device.getInfo<CL_DEVICE_NAME>(), kind_name(type), shape.name,
-                        options.bodies, outcome, {}};
+                        options.bodies, outcome, limits};
   return conclude(summary, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!nbody::hold_standard_streams()) {
+    std::cerr << "RIduz-Aruvu: standard output is closed: the report would go nowhere\n";
+    return 1;
+  }
   const nbody::Parsed parsed = nbody::parse_options({argv + 1, argv + argc});
   if (!parsed.ok) {
     std::cerr << "RIduz-Aruvu: " << parsed.error << "\n";

@@ -2,27 +2,51 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace nbody {
 
+// Both written so that a NaN fails.
 bool within(const Drift& drift, const Limits& limits) {
-  // Written so that a NaN fails.
   return drift.energy <= limits.energy && drift.momentum <= limits.momentum;
 }
 
+bool accurate(double acceleration_error, const Limits& limits) {
+  return acceleration_error <= limits.acceleration;
+}
+
 Start leapfrog_start(const Bodies& synchronised, const Parameters& parameters) {
-  const Gravity g = gravity(synchronised.pos, parameters.eps2);
-  Start start{synchronised, totals(synchronised, g, 0)};
-  kick(start.bodies.vel, g.acc, parameters.dt / 2.0);
+  Gravity g = gravity(synchronised.pos, parameters.eps2);
+  Start start{synchronised, totals(synchronised, g, 0), std::move(g.acc)};
+  kick(start.bodies.vel, start.acc, -parameters.dt / 2.0);
   return start;
 }
 
-Outcome measure(Stepper& stepper, const Totals& start, const Parameters& parameters,
-                const Budget& budget) {
+double first_step_error(const Start& start, const Bodies& after, const Parameters& parameters) {
+  const std::size_t n = start.bodies.vel.size();
+  if (after.vel.size() != n || start.acc.size() != n)
+    return std::numeric_limits<double>::infinity();
+  const double dt = parameters.dt;
+  double error = 0, scale = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Float4 &v = start.bodies.vel[i], &w = after.vel[i];
+    const Vec3& a = start.acc[i];
+    const double ex = w.x - (v.x + a.x * dt), ey = w.y - (v.y + a.y * dt),
+                 ez = w.z - (v.z + a.z * dt);
+    error += ex * ex + ey * ey + ez * ez;
+    scale += (a.x * a.x + a.y * a.y + a.z * a.z) * dt * dt;
+  }
+  return std::sqrt(error / scale);
+}
+
+Outcome measure(Stepper& stepper, const Start& start, const Parameters& parameters,
+                const Budget& budget, const Limits& limits) {
   using Clock = std::chrono::steady_clock;
   Outcome outcome;
   stepper.step();
   outcome.steps = 1;
+  outcome.acceleration_error = first_step_error(start, stepper.read(), parameters);
+  if (!accurate(outcome.acceleration_error, limits)) return outcome;  // no figure comes of it
   const Clock::time_point begin = Clock::now();
   do {
     stepper.step();
@@ -34,11 +58,12 @@ Outcome measure(Stepper& stepper, const Totals& start, const Parameters& paramet
   const Bodies end = stepper.read();
   const Gravity g = gravity(end.pos, parameters.eps2);
   const Totals now = totals(end, g, parameters.dt / 2.0);
-  const Vec3 dp{now.momentum.x - start.momentum.x, now.momentum.y - start.momentum.y,
-                now.momentum.z - start.momentum.z};
-  outcome.drift.energy = std::abs((now.energy - start.energy) / start.energy);
+  const Totals& first = start.totals;
+  const Vec3 dp{now.momentum.x - first.momentum.x, now.momentum.y - first.momentum.y,
+                now.momentum.z - first.momentum.z};
+  outcome.drift.energy = std::abs((now.energy - first.energy) / first.energy);
   outcome.drift.momentum =
-      std::sqrt(dp.x * dp.x + dp.y * dp.y + dp.z * dp.z) / start.momentum_scale;
+      std::sqrt(dp.x * dp.x + dp.y * dp.y + dp.z * dp.z) / first.momentum_scale;
   return outcome;
 }
 

@@ -1,5 +1,8 @@
-// The measured run: steps for a wall-clock budget, then the conservation check.
+// The measured run: the first step checked against the host, steps for a wall-clock
+// budget, then the conservation check.
 #pragma once
+
+#include <vector>
 
 #include "bodies.h"
 #include "physics.h"
@@ -18,31 +21,46 @@ struct Drift {
   double energy = 0, momentum = 0;
 };
 
+// Energy: a correct run on a processor drifts 6e-9 in 500 steps of 32768 bodies and
+// 2e-8 in 16000 steps of 4096 (more steps than a fast graphics processor makes in ten
+// seconds); the limit leaves fifty times that for another device's rounding. Half a
+// kick the wrong way at the start drifts 4e-6.
+// Acceleration (first_step_error): the float rounding of the stored velocities alone
+// gives 2e-5 on any device, a kernel's own rounding far less; a force 1 % off gives 1e-2.
 struct Limits {
-  double energy = 1e-3, momentum = 1e-5;
+  double energy = 1e-6, momentum = 1e-5, acceleration = 1e-3;
 };
 
 bool within(const Drift& drift, const Limits& limits);
+bool accurate(double acceleration_error, const Limits& limits);
 
 struct Outcome {
   long steps = 0;           // all steps
   long timed_steps = 0;     // the steps after the first, which also warms the device up
   double timed_seconds = 0;
+  double acceleration_error = 0;  // of the first step, see first_step_error
   Drift drift;
 };
 
-// The starting bodies of a run: the velocities kicked half a step ahead, as the
-// leapfrog keeps them, and the totals that the run's end is checked against.
+// The starting bodies of a run: the velocities kicked half a step back, as the leapfrog
+// keeps them behind the positions; the totals that the run's end is checked against,
+// and the accelerations at the start that the first step must apply.
 struct Start {
   Bodies bodies;
   Totals totals;
+  std::vector<Vec3> acc;
 };
 Start leapfrog_start(const Bodies& synchronised, const Parameters& parameters);
 
-// Steps `stepper`, which holds start.bodies, at least twice and on until the budget is
-// spent, then measures the drift.
-Outcome measure(Stepper& stepper, const Totals& start, const Parameters& parameters,
-                const Budget& budget);
+// How far the velocities after one step are from start.bodies kicked with start.acc in
+// double precision: the root mean square of the difference over all bodies, relative
+// to that of the kicks. Infinite when `after` holds another number of bodies.
+double first_step_error(const Start& start, const Bodies& after, const Parameters& parameters);
+
+// Steps `stepper`, which holds start.bodies, once and checks that step; when it passes,
+// on until the budget is spent (at least once more), then measures the drift.
+Outcome measure(Stepper& stepper, const Start& start, const Parameters& parameters,
+                const Budget& budget, const Limits& limits);
 
 // Interactions per second in billions times 20 FLOPs: the usual count.
 double gflops(const Outcome& outcome, long bodies);

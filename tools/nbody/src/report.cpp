@@ -17,6 +17,11 @@ std::string format(const char* pattern, Args... args) {
   return line;
 }
 
+std::string accuracy_line(const Summary& run) {
+  return format("first step: accelerations off by %.2e RMS (limit %.0e)\n",
+                run.outcome.acceleration_error, run.limits.acceleration);
+}
+
 std::string drift_line(const Summary& run) {
   return format("energy drift %.2e (limit %.0e), momentum drift %.2e (limit %.0e)\n",
                 run.outcome.drift.energy, run.limits.energy, run.outcome.drift.momentum,
@@ -31,8 +36,13 @@ std::string report(const Summary& run) {
          "device: " + shown(run.device, 256) + " (" + run.kind + "), kernel " + run.kernel + "\n" +
          format("%ld bodies, %ld steps, %ld of them timed in %.2f s\n", run.bodies, o.steps,
                 o.timed_steps, o.timed_seconds) +
-         drift_line(run) + "20 FLOPs per interaction\n" +
+         accuracy_line(run) + drift_line(run) + "20 FLOPs per interaction\n" +
          format("average GFLOPS=%.2f\n", gflops(o, run.bodies));
+}
+
+std::string accuracy_failure(const Summary& run) {
+  return "RIduz-Aruvu: the simulation failed its accuracy check against the host's "
+         "double-precision step on " + shown(run.device, 256) + "\n" + accuracy_line(run);
 }
 
 std::string check_failure(const Summary& run) {
@@ -42,6 +52,10 @@ std::string check_failure(const Summary& run) {
 }
 
 int conclude(const Summary& run, std::ostream& out, std::ostream& err) {
+  if (!accurate(run.outcome.acceleration_error, run.limits)) {
+    err << accuracy_failure(run);
+    return 1;
+  }
   if (!within(run.outcome.drift, run.limits)) {
     err << check_failure(run);
     return 1;
@@ -50,7 +64,11 @@ int conclude(const Summary& run, std::ostream& out, std::ostream& err) {
     err << "RIduz-Aruvu: the steps took no measurable time\n";
     return 1;
   }
-  out << report(run);
+  out << report(run) << std::flush;
+  if (!out) {
+    err << "RIduz-Aruvu: cannot write the report to standard output\n";
+    return 1;
+  }
   return 0;
 }
 

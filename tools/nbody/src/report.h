@@ -21,11 +21,13 @@ struct Summary {
 // average GFLOPS, with a "." after the integer part; it is the report's last line.
 std::string report(const Summary& run);
 
-// Why a run failed its check, for standard error; it holds no "=".
+// Why a run failed its first step's check, or its conservation check, for standard
+// error; neither holds an "=".
+std::string accuracy_failure(const Summary& run);
 std::string check_failure(const Summary& run);
 
-// The end of the program: the report on `out` and 0 when the run passed its check and
-// gave a finite figure, else the failure on `err` and 1.
+// The end of the program: the report on `out`, flushed, and 0 when the run passed its
+// checks, gave a finite figure and `out` took the report; else why not on `err` and 1.
 int conclude(const Summary& run, std::ostream& out, std::ostream& err);
 
 }  // namespace nbody
