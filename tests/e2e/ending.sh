@@ -23,15 +23,10 @@ require_tools xdotool jq pgrep || exit 1
 bundle=$1 how=$2 phase=$3
 patience=60
 
-work=$(mktemp -d)
-pid=""
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- application output:" >&2
-  cat "$work/out.txt" >&2 2>/dev/null
-  exit 1
-}
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -s "$work/group" ] && kill -9 -- "-$(cat "$work/group")" 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck source-path=SCRIPTDIR source=case_setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case_setup.sh"
+# shellcheck disable=SC2016 # evaluated at the end
+end_case_also='[ -s "$work/group" ] && kill -9 -- "-$(cat "$work/group")" 2>/dev/null'
 
 cp -a "$bundle" "$work/" || fail "cannot copy the bundle"
 app="$work/Quillon.app/Contents/MacOS/Quillon"

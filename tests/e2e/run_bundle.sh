@@ -29,16 +29,8 @@ only_cpu="ERROR: Only CPU as OpenCL device found = your gpu (hardware) can´t do
 # Generous: the machine may be loaded by other tests; every wait ends as soon as its event comes.
 patience=120
 
-work=$(mktemp -d)
-pid=""
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- application output:" >&2
-  cat "$work/out.txt" >&2 2>/dev/null
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  exit 1
-}
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck source-path=SCRIPTDIR source=case_setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case_setup.sh"
 
 case "$case" in
   two-devices) place="$work/a folder with blanks, 'quotes', \"double quotes\" and \$HOME" ;;
