@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   // Nothing to report on: standard error may be among the closed ones.
   if (!platform::openStandardStreams()) return 1;
+  platform::keepChildrensEnds();
   platform::endOnTerminationSignals();
   toolkit::Runtime runtime(argc, argv);
   startup::UseServices(platform::realServices());

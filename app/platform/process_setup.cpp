@@ -50,6 +50,12 @@ void endOnTerminationSignals() {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
   if (fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "fcntl");
   gSignalWrite = fds[1];
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+  if (int e = pthread_sigmask(SIG_UNBLOCK, &ending, nullptr)) {
+    throw std::system_error(e, std::generic_category(), "pthread_sigmask");
+  }
   // A thread of its own does the ending, whatever the main thread is blocked in.
   std::thread(endOnFirstByte, fds[0]).detach();
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -61,6 +67,13 @@ void endOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     if (sigaction(signal, &action, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
   }
+}
+
+void keepChildrensEnds() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGCHLD, &action, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
 }
 
 }  // namespace platform

@@ -14,7 +14,14 @@ bool openStandardStreams();
 // after every tool's process group (tool_groups.h), in whatever it is doing: the main
 // thread may be waiting for a tool or inside a modal box. A signal ignored when the
 // process started (nohup, a background job of a script) stays ignored. Call once, in
-// main, before Qt starts; throws std::system_error when it cannot be set up.
+// main, before Qt starts; throws std::system_error when it cannot be set up. The three
+// are unblocked first, in case the process inherited a mask that blocks them, so that
+// the threads started after it (the one that does the ending among them) take them too.
 void endOnTerminationSignals();
+
+// SIGCHLD back to its default, also when the process started with it ignored (a
+// launcher's setting survives exec): ignored, the system reaps the tools itself and their
+// exit codes are lost. Call in main before the first tool runs.
+void keepChildrensEnds();
 
 }  // namespace platform

@@ -76,7 +76,12 @@ pid_t spawnShell(const std::string& script, const ShellStreams& streams, pid_t g
   char shell[] = "/bin/sh";
   char name[] = "sh";
   char dashC[] = "-c";
-  std::string line = script;
+  // In a group of its own the shell is a background job to a terminal, and with
+  // `stty tostop` the terminal stops a background job that writes to it (SIGTTOU): a
+  // tool's first warning would stop it, and the run would wait for ever. Ignored, the
+  // write goes through; the setting passes on to the tool. Standard input is never the
+  // terminal, so reading it cannot stop the tool either.
+  std::string line = "trap '' TTOU\n" + script;
   char* argv[] = {name, dashC, line.data(), nullptr};
   pid_t pid = -1;
   if (int e = posix_spawn(&pid, shell, setup.actions(), setup.attr(), argv, environ)) {

@@ -1,5 +1,6 @@
 // Starts /bin/sh -c SCRIPT with chosen standard streams, in a process group, with every
-// signal back to its default and none blocked, and no other descriptor of ours open.
+// signal back to its default and none blocked but SIGTTOU, which it ignores, and no other
+// descriptor of ours open.
 #pragma once
 
 #include <sys/types.h>

@@ -2,7 +2,9 @@
 // application (process_probe.cpp).
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,26 +32,61 @@ using platform_test::readFile;
 using platform_test::readPidFile;
 using platform_test::waitUntilGone;
 
-// Starts the probe with the descriptors `closed` closed; -1 when it does not start.
-pid_t startProbe(const std::string& mode, const std::string& argument, const std::vector<int>& closed = {}) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
+// What the probe inherits from whoever starts it.
+struct Inherited {
+  std::vector<int> closed = {};   // descriptors
+  std::vector<int> ignored = {};  // signals
+  std::vector<int> blocked = {};  // signals
+  // A terminal's path: the probe leads a session with it as its controlling terminal
+  // and standard streams, and `stty tostop` set.
+  std::string terminal = {};
+};
+
+// Only async-signal-safe calls: this runs between fork and exec.
+[[noreturn]] void becomeProbe(char* const argv[], const Inherited& inherited, const sigset_t& mask) {
+  for (int fd : inherited.closed) close(fd);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  for (int signal : inherited.ignored) sigaction(signal, &ignore, nullptr);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (!inherited.terminal.empty()) {
+    if (setsid() < 0) _exit(127);
+    const int fd = open(inherited.terminal.c_str(), O_RDWR);  // becomes the controlling one
+    termios modes {};
+    if (fd < 0 || tcgetattr(fd, &modes) != 0) _exit(127);
+    modes.c_lflag |= TOSTOP;
+    if (tcsetattr(fd, TCSANOW, &modes) != 0) _exit(127);
+    for (int stream = 0; stream <= 2; ++stream) dup2(fd, stream);
+    if (fd > 2) close(fd);
+  }
+  execve(argv[0], argv, environ);
+  _exit(127);
+}
+
+// -1 when it does not start.
+pid_t startProbe(const std::string& mode, const std::string& argument, const Inherited& inherited = {}) {
   std::string program = QUILLON_PROCESS_PROBE;
   std::string modeArg = mode;
   std::string arg = argument;
   char* argv[] = {program.data(), modeArg.data(), arg.data(), nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int signal : inherited.blocked) sigaddset(&mask, signal);
+  const pid_t pid = fork();
+  if (pid == 0) becomeProbe(argv, inherited, mask);
   return pid;
 }
 
-int waitStatus(pid_t pid) {
-  int status = -1;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// -1 when the probe has not ended within `seconds`; it is killed then.
+int waitStatus(pid_t pid, int seconds = 10) {
+  for (int i = 0; i < seconds * 200; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return status;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
 }
 
 // A tool that runs until it is ended, with a second process of its group, and writes
@@ -75,31 +112,30 @@ struct WaitingTool {
   }
 };
 
+// Also when they were blocked at start: a launcher's signal mask survives exec.
 TEST(TerminationSignals, EndTheApplicationWithExitCodeZeroAndItsToolsWithIt) {
-  for (const char* mode : {"signals-sync", "signals-async"}) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-      SCOPED_TRACE(std::string(mode) + ", signal " + std::to_string(signal));
-      const WaitingTool tool;
-      const pid_t probe = startProbe(mode, tool.line());
-      ASSERT_GT(probe, 0);
-      ASSERT_GT(readPidFile(tool.pids), 0);
-      kill(probe, signal);
-      const int status = waitStatus(probe);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-      tool.expectEnded();
+  const std::vector<int> ending = {SIGTERM, SIGINT, SIGHUP};
+  for (const bool blocked : {false, true}) {
+    for (const char* mode : {"signals-sync", "signals-async"}) {
+      for (int signal : ending) {
+        SCOPED_TRACE(std::string(mode) + ", signal " + std::to_string(signal) + (blocked ? ", blocked at start" : ""));
+        const WaitingTool tool;
+        const pid_t probe = startProbe(mode, tool.line(), {.blocked = blocked ? ending : std::vector<int>{}});
+        ASSERT_GT(probe, 0);
+        ASSERT_GT(readPidFile(tool.pids), 0);
+        kill(probe, signal);
+        const int status = waitStatus(probe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        tool.expectEnded();
+      }
     }
   }
 }
 
 // nohup's SIGHUP, say.
 TEST(TerminationSignals, ASignalIgnoredAtStartStaysIgnored) {
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &previous);
   const WaitingTool tool;
-  const pid_t probe = startProbe("signals-async", tool.line());
-  sigaction(SIGHUP, &previous, nullptr);
+  const pid_t probe = startProbe("signals-async", tool.line(), {.ignored = {SIGHUP}});
   ASSERT_GT(probe, 0);
   ASSERT_GT(readPidFile(tool.pids), 0);
   kill(probe, SIGHUP);
@@ -135,6 +171,64 @@ TEST(ToolGroups, EndWhenTheApplicationEndsWithoutEndingThem) {
   }
 }
 
+// A launcher that ignores SIGCHLD: ignored, the system would reap the tools itself.
+TEST(ChildSignal, IgnoredAtStartTheToolsExitCodesAreStillRead) {
+  for (const char* line : {"exit 5", "sleep 0.2; exit 5"}) {
+    SCOPED_TRACE(line);
+    const pid_t probe = startProbe("status", line, {.ignored = {SIGCHLD}});
+    ASSERT_GT(probe, 0);
+    const int status = waitStatus(probe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << "status " << status;
+  }
+}
+
+struct Pty {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  Pty() {
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
+      close(master);
+      master = -1;
+    }
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  ~Pty() {
+    if (master >= 0) close(master);
+  }
+  std::string slave() const { return ptsname(master); }
+};
+
+// Reads what the terminal shows until the probe ends, for at most a minute; -1 when it
+// does not end by then (and is killed).
+int readTerminalUntilEnd(const Pty& pty, pid_t probe, std::string& shown) {
+  for (int i = 0; i < 600; ++i) {
+    pollfd fd{pty.master, POLLIN, 0};
+    if (poll(&fd, 1, 100) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(pty.master, buffer, sizeof buffer);
+      if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    if (waitpid(probe, &status, WNOHANG) == probe) return status;
+  }
+  kill(probe, SIGKILL);
+  waitStatus(probe);
+  return -1;
+}
+
+// Its tools are background jobs to the terminal that started it: with `stty tostop`
+// their first warning would stop them, and the run would never end.
+TEST(Terminal, WithTostopAToolsWarningReachesItAndTheRunEnds) {
+  const Pty pty;
+  ASSERT_GE(pty.master, 0) << "no pseudo-terminal";
+  const pid_t probe = startProbe("status", "echo a tool warning >&2; exit 4", {.terminal = pty.slave()});
+  ASSERT_GT(probe, 0);
+  std::string shown;
+  const int status = readTerminalUntilEnd(pty, probe, shown);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << "status " << status;
+  EXPECT_NE(shown.find("a tool warning"), std::string::npos) << shown;
+}
+
 TEST(StandardStreams, ClosedOnesAreOpenedOnDevNull) {
   const std::vector<std::vector<int>> cases = {{0, 1, 2}, {2}, {0}, {1, 2}, {}};
   for (const auto& closed : cases) {
@@ -143,7 +237,7 @@ TEST(StandardStreams, ClosedOnesAreOpenedOnDevNull) {
     std::string name;
     for (int fd : closed) name += std::to_string(fd) + " ";
     SCOPED_TRACE("closed: " + name);
-    const pid_t probe = startProbe("streams", out.string(), closed);
+    const pid_t probe = startProbe("streams", out.string(), {.closed = closed});
     ASSERT_GT(probe, 0);
     const int status = waitStatus(probe);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;

@@ -6,6 +6,8 @@
 //     signals-async                 ending by signals, the main thread sleeps meanwhile
 //     plain                         no ending by signals; sleeps until killed
 //     exit                          exit(3) once LINE has written its first output
+//     status                        ends with LINE's exit code once LINE has ended
+// In every MODE it first keeps its children's ends, as the application does.
 #include <unistd.h>
 
 #include <chrono>
@@ -44,12 +46,14 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string mode = argv[1];
   if (mode == "streams") return streams(argv[2]);
+  platform::keepChildrensEnds();
   const bool signals = mode.starts_with("signals");
   if (signals) platform::endOnTerminationSignals();
   platform::PosixCommandRunner runner;
-  const bool sync = mode == "signals-sync";
+  const bool sync = mode == "signals-sync" || mode == "status";
   runner.setMode(sync ? platform::CommandRunner::Mode::Synchronous : platform::CommandRunner::Mode::Asynchronous);
   runner.run(argv[2]);
+  if (mode == "status") return runner.exitCode();
   if (sync) return 7;  // the run must never end by itself
   if (mode == "exit") {
     while (runner.output().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
