@@ -57,6 +57,9 @@ Start leapfrog_start(const Bodies& synchronised, const Parameters& parameters);
 // to that of the kicks. Infinite when `after` holds another number of bodies.
 double first_step_error(const Start& start, const Bodies& after, const Parameters& parameters);
 
+// The drift of `now`, velocities half a step behind, from the start's totals.
+Drift drift(const Start& start, const Bodies& now, const Parameters& parameters);
+
 // Steps `stepper`, which holds start.bodies, once and checks that step; when it passes,
 // on until the budget is spent (at least once more), then measures the drift.
 Outcome measure(Stepper& stepper, const Start& start, const Parameters& parameters,
