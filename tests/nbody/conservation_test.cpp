@@ -66,7 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{{1, {}, true}, "accuracy", 1},              // a skipped launch
                       Broken{{1, {}, false, 255}, "accuracy", 1},        // one body short
                       Broken{{-1, {}, false, 0, 2}, "conservation", 100},  // later on
-                      Broken{{2, {}, false, 0, 2}, "conservation", 100}));
+                      Broken{{2, {}, false, 0, 2}, "conservation", 100},
+                      // 4e-5: between the limit and a hundred times the limit.
+                      Broken{{1.005, {}, false, 0, 2}, "conservation", 100}));  // 0.5 % off
+
+TEST(Conservation, TheLimitLeavesTenTimesTheWorstDriftMeasuredForTheDefaultRun) {
+  // The graphics processors' kernel, extrapolated to 80000 steps of 32768 bodies (see
+  // Limits): a false failure would leave the user without a figure.
+  EXPECT_TRUE(within({10 * 5e-7, 0}, Limits{}));
+}
 
 }  // namespace
 }  // namespace nbody

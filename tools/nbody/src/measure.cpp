@@ -55,16 +55,18 @@ Outcome measure(Stepper& stepper, const Start& start, const Parameters& paramete
     outcome.timed_seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   } while (outcome.timed_seconds < budget.seconds && outcome.steps < budget.max_steps);
 
-  const Bodies end = stepper.read();
-  const Gravity g = gravity(end.pos, parameters.eps2);
-  const Totals now = totals(end, g, parameters.dt / 2.0);
-  const Totals& first = start.totals;
-  const Vec3 dp{now.momentum.x - first.momentum.x, now.momentum.y - first.momentum.y,
-                now.momentum.z - first.momentum.z};
-  outcome.drift.energy = std::abs((now.energy - first.energy) / first.energy);
-  outcome.drift.momentum =
-      std::sqrt(dp.x * dp.x + dp.y * dp.y + dp.z * dp.z) / first.momentum_scale;
+  outcome.drift = drift(start, stepper.read(), parameters);
   return outcome;
+}
+
+Drift drift(const Start& start, const Bodies& now, const Parameters& parameters) {
+  const Gravity g = gravity(now.pos, parameters.eps2);
+  const Totals end = totals(now, g, parameters.dt / 2.0);
+  const Totals& first = start.totals;
+  const Vec3 dp{end.momentum.x - first.momentum.x, end.momentum.y - first.momentum.y,
+                end.momentum.z - first.momentum.z};
+  return {std::abs((end.energy - first.energy) / first.energy),
+          std::sqrt(dp.x * dp.x + dp.y * dp.y + dp.z * dp.z) / first.momentum_scale};
 }
 
 double gflops(const Outcome& outcome, long bodies) {

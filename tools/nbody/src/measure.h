@@ -21,14 +21,17 @@ struct Drift {
   double energy = 0, momentum = 0;
 };
 
-// Energy: a correct run on a processor drifts 6e-9 in 500 steps of 32768 bodies and
-// 2e-8 in 16000 steps of 4096 (more steps than a fast graphics processor makes in ten
-// seconds); the limit leaves fifty times that for another device's rounding. Half a
-// kick the wrong way at the start drifts 4e-6.
+// Energy: the graphics processors' kernel (step_tiled with its build options, run on
+// PoCL by bench_nbody_drift_runner) drifted at most 1.75e-9 sqrt(steps) in 20000 steps
+// of 4096 bodies, 7e-10 sqrt(steps) with 8192 and 16384: 5e-7 at 80000 steps, more than
+// the fastest graphics processor makes of 32768 bodies in ten seconds (164 TFLOPS / 20
+// FLOPs / 32768^2 x 10 s = 76000). Fewer bodies meet more closely: 256 to 2048 drifted
+// up to 3.5e-7 in up to 40000 steps. The limit is ten times the most. Momentum: at most
+// 1.7e-7 in the same runs.
 // Acceleration (first_step_error): the float rounding of the stored velocities alone
 // gives 2e-5 on any device, a kernel's own rounding far less; a force 1 % off gives 1e-2.
 struct Limits {
-  double energy = 1e-6, momentum = 1e-5, acceleration = 1e-3;
+  double energy = 5e-6, momentum = 1e-5, acceleration = 1e-3;
 };
 
 bool within(const Drift& drift, const Limits& limits);
@@ -56,6 +59,9 @@ Start leapfrog_start(const Bodies& synchronised, const Parameters& parameters);
 // double precision: the root mean square of the difference over all bodies, relative
 // to that of the kicks. Infinite when `after` holds another number of bodies.
 double first_step_error(const Start& start, const Bodies& after, const Parameters& parameters);
+
+// The drift of `now`, velocities half a step behind, from the start's totals.
+Drift drift(const Start& start, const Bodies& now, const Parameters& parameters);
 
 // Steps `stepper`, which holds start.bodies, once and checks that step; when it passes,
 // on until the budget is spent (at least once more), then measures the drift.
