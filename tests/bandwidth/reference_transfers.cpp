@@ -35,18 +35,24 @@ cl_mem newBuffer(cl_context context, std::uint64_t bytes) {
   return buffer;
 }
 
-// The wall time of the fastest of `runs` calls of `once`.
+// The wall time of the fastest call of `once`.
 template <typename Once>
-double fastest(int runs, Once&& once) {
+double fastest(const Sampling& sampling, Once&& once) {
   double best = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < runs; ++i) {
+  double spent = 0;
+  for (int runs = 0; runs < sampling.most && (runs < sampling.least || spent < sampling.seconds);
+       ++runs) {
     const auto start = std::chrono::steady_clock::now();
     once();
-    best = std::min(best,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, took);
+    spent += took;
   }
   return best;
 }
+
+constexpr Sampling kOnce{1, 1, 0};
 
 // Varied bytes, so that no page is the kernel's shared zero page.
 void fillVaried(unsigned char* data, std::uint64_t bytes) {
@@ -111,8 +117,8 @@ HostDeviceTransfers::HostDeviceTransfers(cl_device_id device, std::uint64_t byte
   fillVaried(static_cast<unsigned char*>(host_), bytes);
   try {
     buffer_ = newBuffer(queue_.context(), bytes);
-    fastestWrite(1);  // the warm-up: the device's memory exists, both ways have run
-    fastestRead(1);
+    fastestWrite(kOnce);  // the warm-up: the device's memory exists, both ways have run
+    fastestRead(kOnce);
   } catch (...) {
     if (buffer_ != nullptr) clReleaseMemObject(buffer_);
     std::free(host_);
@@ -126,8 +132,8 @@ HostDeviceTransfers::~HostDeviceTransfers() {
   std::free(host_);
 }
 
-double HostDeviceTransfers::fastestWrite(int runs) {
-  return fastest(runs, [&] {
+double HostDeviceTransfers::fastestWrite(const Sampling& sampling) {
+  return fastest(sampling, [&] {
     check(clEnqueueWriteBuffer(queue_.queue(), buffer_, CL_FALSE, 0, bytes_, host_, 0, nullptr,
                                nullptr),
           "clEnqueueWriteBuffer");
@@ -135,8 +141,8 @@ double HostDeviceTransfers::fastestWrite(int runs) {
   });
 }
 
-double HostDeviceTransfers::fastestRead(int runs) {
-  return fastest(runs, [&] {
+double HostDeviceTransfers::fastestRead(const Sampling& sampling) {
+  return fastest(sampling, [&] {
     check(clEnqueueReadBuffer(queue_.queue(), buffer_, CL_FALSE, 0, bytes_, host_, 0, nullptr,
                               nullptr),
           "clEnqueueReadBuffer");
@@ -182,8 +188,8 @@ void DeviceCopies::copy() {
   check(clFinish(queue_.queue()), "clFinish");
 }
 
-double DeviceCopies::fastestCopy(int runs) {
-  return fastest(runs, [&] { copy(); });
+double DeviceCopies::fastestCopy(const Sampling& sampling) {
+  return fastest(sampling, [&] { copy(); });
 }
 
 }  // namespace reference

@@ -21,6 +21,14 @@ std::string deviceName(cl_device_id device);
 // 0 when the device cannot hold it.
 std::uint64_t largestTransfer(cl_device_id device);
 
+// How often a reference transfer runs, the tool's way: at least `least` times, then
+// until `seconds` have passed, at most `most` times. Like sides, like chances under load.
+struct Sampling {
+  int least;
+  int most;
+  double seconds;
+};
+
 // A context and a queue on one device; out of order when the device offers it.
 class Queue {
  public:
@@ -50,9 +58,9 @@ class HostDeviceTransfers {
   HostDeviceTransfers(const HostDeviceTransfers&) = delete;
   HostDeviceTransfers& operator=(const HostDeviceTransfers&) = delete;
 
-  // Seconds of the fastest of `runs` transfers, each enqueued and finished.
-  double fastestWrite(int runs);
-  double fastestRead(int runs);
+  // Seconds of the fastest transfer, each enqueued and finished.
+  double fastestWrite(const Sampling& sampling);
+  double fastestRead(const Sampling& sampling);
 
  private:
   Queue queue_;
@@ -70,7 +78,7 @@ class DeviceCopies {
   DeviceCopies(const DeviceCopies&) = delete;
   DeviceCopies& operator=(const DeviceCopies&) = delete;
 
-  double fastestCopy(int runs);
+  double fastestCopy(const Sampling& sampling);
 
  private:
   void copy();

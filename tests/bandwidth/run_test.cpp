@@ -92,18 +92,20 @@ TEST(RealRun, SweepRateStandsOnLine91) {
 }
 
 // The tool's rates against the same transfers on the same device, timed here
-// (reference_transfers.h) before and after each of the tool's runs; on both sides the
-// fastest run counts. Other work on the machine slows either side at random, the less
-// the more runs count: the tool runs twice, a third time while a ratio stands outside
-// the band, and the reference runs again while the tool is still ahead of it. Under
-// another build, on two cores and beside ctest -j the ratios stayed within 0.64 to 1.27;
-// a byte counted twice doubles them.
-constexpr int kReferenceRuns = 5;
+// (reference_transfers.h) before and after each of the tool's runs and sampled as the
+// tool samples them; on both sides the fastest run counts. Other work on the machine
+// slows either side at random, the less the more runs count: the tool runs twice, a
+// third time while a ratio stands outside the band, and the reference runs again while
+// the tool is still ahead of it. On two cores and beside a build the ratios mostly
+// stayed within 0.55 to 1.45; a byte counted twice doubles them.
 constexpr int kLeastToolRuns = 2;
 constexpr int kMostToolRuns = 3;
-constexpr int kExtraReferenceTimings = 3;
+constexpr int kExtraReferenceTimings = 5;
 constexpr double kLowestRatio = 0.5;
 constexpr double kHighestRatio = 1.5;
+// The tool's own sampling of these transfers.
+constexpr reference::Sampling kPcieSampling{3, 20, 0.5};
+constexpr reference::Sampling kLargestCopySampling{3, 20, 0.3};
 
 double megabytesPerSecond(std::uint64_t bytes, double seconds) {
   return static_cast<double>(bytes) / seconds / 1e6;
@@ -114,7 +116,7 @@ struct Comparison {
   const char* what;
   std::size_t line;
   std::int64_t rateWidth;
-  std::function<double(int runs)> fastestSeconds;  // the reference
+  std::function<double()> fastestSeconds;  // the reference
 };
 
 void expectAgreement(const std::string& arguments, std::uint64_t bytes,
@@ -124,7 +126,7 @@ void expectAgreement(const std::string& arguments, std::uint64_t bytes,
   const auto timeReference = [&] {
     for (std::size_t i = 0; i < n; ++i)
       referenceSeconds[i] =
-          std::min(referenceSeconds[i], comparisons[i].fastestSeconds(kReferenceRuns));
+          std::min(referenceSeconds[i], comparisons[i].fastestSeconds());
   };
   const auto ratio = [&](std::size_t i) {
     return tool[i] / megabytesPerSecond(bytes, referenceSeconds[i]);
@@ -179,14 +181,14 @@ TEST_F(AgainstReference, PcieRatesAgreeWithTheSameTransfersTimedHere) {
   reference::HostDeviceTransfers transfers(device_, bytes_);
   expectAgreement(
       "", bytes_,
-      {{"host to device", 12, 7, [&](int runs) { return transfers.fastestWrite(runs); }},
-       {"device to host", 16, 7, [&](int runs) { return transfers.fastestRead(runs); }}});
+      {{"host to device", 12, 7, [&] { return transfers.fastestWrite(kPcieSampling); }},
+       {"device to host", 16, 7, [&] { return transfers.fastestRead(kPcieSampling); }}});
 }
 
 TEST_F(AgainstReference, LargestCopyAgreesWithTheSameCopyTimedHere) {
   reference::DeviceCopies copies(device_, bytes_);
   expectAgreement(" --dtod --mode=shmoo", bytes_,
-                  {{"device to device", 91, 8, [&](int runs) { return copies.fastestCopy(runs); }}});
+                  {{"device to device", 91, 8, [&] { return copies.fastestCopy(kLargestCopySampling); }}});
 }
 
 TEST(Arguments, AnythingElseGivesTheUsageAndExitCode2) {
