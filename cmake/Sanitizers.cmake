@@ -18,4 +18,16 @@ if(QUILLON_SANITIZE)
     "LINKER:--export-dynamic-symbol=__lsan_default_suppressions"
     "LINKER:--export-dynamic-symbol=__lsan_default_options")
   link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:quillon_sanitizer_hooks>")
+
+  add_library(quillon_sanitizer_full_stacks OBJECT "${CMAKE_CURRENT_LIST_DIR}/sanitizer_full_stacks.c")
+  quillon_warnings(quillon_sanitizer_full_stacks)
 endif()
+
+# Every executable that links LIBRARY, directly or through another library, records
+# whole allocation stacks under the sanitizers (sanitizer_full_stacks.c).
+function(quillon_sanitizer_full_stacks library)
+  if(QUILLON_SANITIZE)
+    set_property(TARGET ${library} APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+      "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:quillon_sanitizer_full_stacks>>")
+  endif()
+endfunction()

@@ -11,27 +11,21 @@ int dlclose(void *handle) {
   return 0;
 }
 
-// Leaks inside libraries under us that we cannot free, matched by the name of any
-// module on the allocation's stack. Our own code is in none of them.
+// Leaks inside libraries under us that we cannot free. LeakSanitizer drops a leak when
+// any frame of its allocation stack matches, so a pattern that names a whole driver would
+// also hide the buffers and contexts that our code creates through it and forgets: the
+// drivers are named only by the functions that hold the memory. Mesa and glvnd need none
+// while they stay loaded (and an EGL context that we forget stays on its display's list:
+// no leak at all).
 const char *__lsan_default_suppressions(void) {
   return
-      // Mesa: the DRI drivers (swrast_dri.so on Xvfb, radeonsi_dri.so, iris_dri.so, ...;
-      // from Mesa 24.1 on their code is in libgallium-*.so), its GLX and EGL vendor
-      // libraries, its GL dispatch and GBM; glvnd, which loads the vendor libraries.
-      "leak:_dri.so\n"
-      "leak:libgallium\n"
-      "leak:libGLX_mesa.so\n"
-      "leak:libEGL_mesa.so\n"
-      "leak:libglapi.so\n"
-      "leak:libgbm.so\n"
-      "leak:libGLdispatch.so\n"
-      "leak:libGL.so\n"
-      "leak:libGLX.so\n"
-      "leak:libEGL.so\n"
-      // LLVM (any version), under Mesa's llvmpipe and PoCL's kernel compiler.
+      // PoCL, when it compiles a kernel that its cache does not hold: seen only with whole
+      // stacks (sanitizer_full_stacks.c), as PoCL has no frame pointers.
+      "leak:pocl_check_kernel_disk_cache\n"
+      // LLVM (any version), under PoCL's kernel compiler and Mesa's shader compiler. The
+      // handle of every object we create is allocated outside it: forgotten, it is still
+      // reported.
       "leak:libLLVM\n"
-      // PoCL, the OpenCL driver, when it builds a kernel that its cache does not hold.
-      "leak:libpocl\n"
       // The D-Bus connection that Qt's X11 platform opens keeps its read buffer.
       "leak:libdbus-1.so\n"
       // When the X server goes away Qt's X11 plugin calls exit() with Qt still up: Qt's
@@ -40,5 +34,6 @@ const char *__lsan_default_suppressions(void) {
       "leak:libfontconfig.so\n";
 }
 
-// Suppressed leaks are not worth a table on standard error, which tests read.
-const char *__lsan_default_options(void) { return "print_suppressions=0"; }
+// Suppressed leaks are not worth a table on standard error, which tests read. Weak:
+// programs on OpenCL take the one of sanitizer_full_stacks.c.
+__attribute__((weak)) const char *__lsan_default_options(void) { return "print_suppressions=0"; }

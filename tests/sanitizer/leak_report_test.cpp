@@ -1,10 +1,13 @@
 // Which leaks end a program of this build with a LeakSanitizer report: a driver's, kept
-// loaded until the end, are named and suppressed by the name of their library; our own
-// are not. leak_fixture.cpp and leaky_driver.c are the program and the driver.
+// loaded until the end, are named and suppressed by the name of their library or of the
+// driver's function that keeps them; our own are not, also when the driver allocated
+// them for us. leak_fixture.cpp and leaky_driver.c are a program and a stand-in driver;
+// opencl_leak_fixture.cpp runs on the machine's own driver (PoCL).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +20,7 @@ namespace {
 
 struct Case {
   const char* name;
-  std::vector<std::string> args;
+  std::vector<std::string> args;  // the program first
   const char* lsan_options;
   bool leak_reported;
   std::vector<std::string> err_has;  // when a leak is reported
@@ -26,8 +29,10 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// Named as Mesa's drivers are (swrast_dri.so): the suppressions' "_dri.so" matches it.
-const std::string dri = FIXTURE_DRI_MODULE;
+const std::string fixture = LEAK_FIXTURE;
+const std::string opencl_fixture = OPENCL_LEAK_FIXTURE;
+// Named as LLVM's library is (libLLVM-15.so.1): the suppressions' "libLLVM" matches it.
+const std::string suppressed = FIXTURE_SUPPRESSED_MODULE;
 // The same code under a name that no suppression matches.
 const std::string other = FIXTURE_OTHER_MODULE;
 
@@ -39,10 +44,13 @@ TEST_P(LeakReport, OfTheFixture) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
   std::vector<std::string> args = c.args;
-  args.insert(args.begin(), LEAK_FIXTURE);
-  // Nothing of this test's environment: only the options of the case.
+  // Nothing of this test's environment but PATH (PoCL runs the linker): the options of
+  // the case, and an empty kernel cache for PoCL.
   std::string options = std::string("LSAN_OPTIONS=") + c.lsan_options;
-  char* envp[] = {options.data(), nullptr};
+  std::string cache = "POCL_CACHE_DIR=" + (dir / "pocl-cache").string();
+  const char* path = std::getenv("PATH");
+  std::string search = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
+  char* envp[] = {options.data(), cache.data(), search.data(), nullptr};
   const Captured run = run_captured(std::move(args), envp, dir);
   fs::remove_all(dir);
 
@@ -67,16 +75,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The fault: a driver that unloads itself leaves what its globals held as a
         // leak of "<unknown module>", which its name in the suppressions cannot match.
-        Case{"HeldByAnUnloadedDriver", {dri, "hold", "unloaded"}, "", true, {"(<unknown module>)"}, nullptr},
+        Case{"HeldByAnUnloadedDriver", {fixture, suppressed, "hold", "unloaded"}, "", true,
+             {"(<unknown module>)"}, nullptr},
         // Kept loaded, the driver's globals still point to the block: no leak.
-        Case{"HeldByAKeptDriver", {dri, "hold", "kept"}, "", false, {}, nullptr},
+        Case{"HeldByAKeptDriver", {fixture, suppressed, "hold", "kept"}, "", false, {}, nullptr},
         // A real leak of a kept driver: its library is named, and suppressed by that name.
-        Case{"LostByAKeptDriver", {dri, "drop", "kept"}, "print_suppressions=1", false,
-             {"Suppressions used:", " 160 _dri.so"}, nullptr},
-        Case{"LostByAnotherKeptLibrary", {other, "drop", "kept"}, "", true,
+        Case{"LostByAKeptDriver", {fixture, suppressed, "drop", "kept"}, "print_suppressions=1",
+             false, {"Suppressions used:", " 160 libLLVM"}, nullptr},
+        Case{"LostByAnotherKeptLibrary", {fixture, other, "drop", "kept"}, "", true,
              {"in leaky_driver_drop"}, "<unknown module>"},
         // Our own leak fails the program whatever the suppressions.
-        Case{"LostByOurOwnCode", {"own"}, "", true, {"lose_own_block"}, nullptr}),
+        Case{"LostByOurOwnCode", {fixture, "own"}, "", true, {"lose_own_block"}, nullptr},
+        // A buffer that PoCL allocated for us and we never released: no suppression of
+        // PoCL's may hide it. The stack runs through PoCL up to our call.
+        Case{"BufferWeNeverReleased", {opencl_fixture, "buffer"}, "", true,
+             {"libpocl", "in lose_buffer"}, nullptr},
+        // What PoCL keeps from compiling a kernel that its cache lacks is suppressed, by
+        // the name of the function that compiles it.
+        Case{"KernelCompiledOnAnEmptyCache", {opencl_fixture, "kernel"}, "print_suppressions=1",
+             false, {"pocl_check_kernel_disk_cache"}, nullptr}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
