@@ -16,6 +16,8 @@ namespace {
 
 int gSignalWrite = -1;
 
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // Only what is safe in a signal handler: one byte into the pipe.
 void onSignal(int) {
   const int saved = errno;
@@ -52,13 +54,13 @@ void endOnTerminationSignals() {
   gSignalWrite = fds[1];
   sigset_t ending;
   sigemptyset(&ending);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
   if (int e = pthread_sigmask(SIG_UNBLOCK, &ending, nullptr)) {
     throw std::system_error(e, std::generic_category(), "pthread_sigmask");
   }
   // A thread of its own does the ending, whatever the main thread is blocked in.
   std::thread(endOnFirstByte, fds[0]).detach();
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal : kEndingSignals) {
     struct sigaction previous {};
     if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
@@ -73,7 +75,9 @@ void keepChildrensEnds() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  if (sigaction(SIGCHLD, &action, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
+  if (sigaction(SIGCHLD, &action, nullptr) != 0) {
+    throw std::system_error(errno, std::generic_category(), "sigaction");
+  }
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // device that the program chooses (PoCL's CPU device here), from Plummer spheres of
 // several seeds, with the run's energy and momentum drift at eleven points along the way
 // (STEPS/1024, STEPS/512, ..., STEPS), and the energy drift over the square root of the
-// steps, on which the energy limit in measure.h rests. "cpu" runs the processors' step_cpu instead, for comparison.
+// steps, on which the energy limit in measure.h rests. "cpu" runs the processors'
+// step_cpu instead, for comparison.
 // Usage: bench_nbody_drift_runner BODIES STEPS [SEEDS [cpu]]
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr std::uint64_t program_seed = 20240601;  // as in main.cpp
 constexpr int points = 11;
 
 void run(const cl::Device& device, nbody::Variant variant, long bodies, long steps,
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     const nbody::Variant variant = cpu ? nbody::Variant::Cpu : nbody::Variant::Tiled;
     std::printf("device: %s; %s, %ld bodies, dt 1/1024\n",
                 device.getInfo<CL_DEVICE_NAME>().c_str(), nbody::shape_of(variant).name, bodies);
-    for (int s = 0; s < seeds; ++s) run(device, variant, bodies, steps, program_seed + s);
+    for (int s = 0; s < seeds; ++s) run(device, variant, bodies, steps, nbody::program_seed + s);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_nbody_drift: %s\n", error.what());

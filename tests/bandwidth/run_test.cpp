@@ -107,6 +107,7 @@ constexpr double kHighestRatio = 1.5;
 constexpr reference::Sampling kPcieSampling{3, 20, 0.5};
 constexpr reference::Sampling kLargestCopySampling{3, 20, 0.3};
 
+// Our own, not the tool's: a fault in the tool's conversion must not move the reference.
 double megabytesPerSecond(std::uint64_t bytes, double seconds) {
   return static_cast<double>(bytes) / seconds / 1e6;
 }

@@ -21,15 +21,13 @@
 
 namespace {
 
-constexpr std::uint64_t seed = 20240601;
-
 int run(const nbody::Options& options) {
   using namespace nbody;
   const cl::Device device = find_device();
   const cl_device_type type = device.getInfo<CL_DEVICE_TYPE>();
   const Parameters parameters;
-  const Start start =
-      leapfrog_start(plummer_sphere(static_cast<std::size_t>(options.bodies), seed), parameters);
+  const Start start = leapfrog_start(
+      plummer_sphere(static_cast<std::size_t>(options.bodies), program_seed), parameters);
   const KernelShape shape = shape_of(variant_for(type));
   Simulation simulation(device, shape, start.bodies, parameters);
   const Limits limits;

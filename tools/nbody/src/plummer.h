@@ -13,4 +13,7 @@ namespace nbody {
 // seed gives the same bodies.
 Bodies plummer_sphere(std::size_t n, std::uint64_t seed);
 
+// The seed of the program's runs: every run starts from the same bodies.
+inline constexpr std::uint64_t program_seed = 20240601;
+
 }  // namespace nbody
