@@ -61,6 +61,19 @@ find_window() {
 }
 
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+# Clicks the button until its first handler begins: a click made just as the window
+# shows can miss it on a loaded machine. A click that comes during the handler is
+# dropped, as the cases check.
+press_first() {
+  for _ in $(seq 1 $((patience / 3))); do
+    click_at 80 215
+    for _ in $(seq 1 60); do
+      said "press 1 begins" && return 0
+      sleep 0.05
+    done
+  done
+  fail "no click on the button began its handler"
+}
 # Clicks on the label and the button, and keys for the focused button and shortcuts.
 busy_user() {
   click_at 60 40
@@ -146,7 +159,7 @@ case "$case" in
   press-input)
     start --press
     find_window "^Blocking window"
-    click_at 80 215
+    press_first
     await "press 1 painted"
     busy_user
     release
@@ -162,7 +175,7 @@ case "$case" in
   press-close)
     start --press
     find_window "^Blocking window"
-    click_at 80 215
+    press_first
     await "press 1 painted"
     "$send_close" "$window" || fail "cannot send the close request"
     release
@@ -173,7 +186,7 @@ case "$case" in
     if [ "$case" = press-box ]; then
       start --press --box
       find_window "^Blocking window"
-      click_at 80 215
+      press_first
       handler="press 1"
     else
       start --open --box
