@@ -182,10 +182,16 @@ TEST(ChildSignal, IgnoredAtStartTheToolsExitCodesAreStillRead) {
   }
 }
 
+// The test keeps the terminal's slave side open as well: with no slave open, the
+// master reports a hang-up at once, and a reader would spin instead of waiting.
 struct Pty {
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int slave = -1;
   Pty() {
-    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+      slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    if (slave < 0 && master >= 0) {
       close(master);
       master = -1;
     }
@@ -193,15 +199,17 @@ struct Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
   ~Pty() {
+    if (slave >= 0) close(slave);
     if (master >= 0) close(master);
   }
-  std::string slave() const { return ptsname(master); }
+  std::string slavePath() const { return ptsname(master); }
 };
 
 // Reads what the terminal shows until the probe ends, for at most a minute; -1 when it
 // does not end by then (and is killed).
 int readTerminalUntilEnd(const Pty& pty, pid_t probe, std::string& shown) {
-  for (int i = 0; i < 600; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
     pollfd fd{pty.master, POLLIN, 0};
     if (poll(&fd, 1, 100) > 0) {
       char buffer[4096];
@@ -209,7 +217,16 @@ int readTerminalUntilEnd(const Pty& pty, pid_t probe, std::string& shown) {
       if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
     }
     int status = 0;
-    if (waitpid(probe, &status, WNOHANG) == probe) return status;
+    if (waitpid(probe, &status, WNOHANG) == probe) {
+      // What the probe wrote last may still wait in the terminal.
+      for (pollfd rest{pty.master, POLLIN, 0}; poll(&rest, 1, 0) > 0 && (rest.revents & POLLIN) != 0;) {
+        char buffer[4096];
+        const ssize_t n = read(pty.master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(n));
+      }
+      return status;
+    }
   }
   kill(probe, SIGKILL);
   waitStatus(probe);
@@ -221,7 +238,7 @@ int readTerminalUntilEnd(const Pty& pty, pid_t probe, std::string& shown) {
 TEST(Terminal, WithTostopAToolsWarningReachesItAndTheRunEnds) {
   const Pty pty;
   ASSERT_GE(pty.master, 0) << "no pseudo-terminal";
-  const pid_t probe = startProbe("status", "echo a tool warning >&2; exit 4", {.terminal = pty.slave()});
+  const pid_t probe = startProbe("status", "echo a tool warning >&2; exit 4", {.terminal = pty.slavePath()});
   ASSERT_GT(probe, 0);
   std::string shown;
   const int status = readTerminalUntilEnd(pty, probe, shown);
