@@ -27,7 +27,7 @@ here=$PWD
 title="Quillon RIduzAruvu & bandwidth 2.5"
 only_cpu="ERROR: Only CPU as OpenCL device found = your gpu (hardware) can´t do OpenCL at all OR OpenCL drivers didnt know gpu"
 # Generous: the machine may be loaded by other tests; every wait ends as soon as its event comes.
-patience=120
+patience=300
 
 # shellcheck source-path=SCRIPTDIR source=case_setup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/case_setup.sh"

@@ -74,9 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sanitizer, LeakReport,
     ::testing::Values(
         // The fault: a driver that unloads itself leaves what its globals held as a
-        // leak of "<unknown module>", which its name in the suppressions cannot match.
+        // leak whose stack no longer names the driver, so its name in the suppressions
+        // cannot match. The unmapped frame mostly reads "<unknown module>", but the
+        // symbolizer names whatever module has since been mapped at its address.
         Case{"HeldByAnUnloadedDriver", {fixture, suppressed, "hold", "unloaded"}, "", true,
-             {"(<unknown module>)"}, nullptr},
+             {"Direct leak of 128 byte(s)"}, "libLLVM-stand-in"},
         // Kept loaded, the driver's globals still point to the block: no leak.
         Case{"HeldByAKeptDriver", {fixture, suppressed, "hold", "kept"}, "", false, {}, nullptr},
         // A real leak of a kept driver: its library is named, and suppressed by that name.
