@@ -120,6 +120,7 @@ HostDeviceTransfers::HostDeviceTransfers(cl_device_id device, std::uint64_t byte
     fastestWrite(kOnce);  // the warm-up: the device's memory exists, both ways have run
     fastestRead(kOnce);
   } catch (...) {
+    clFinish(queue_.queue());  // no transfer may still use the host memory
     if (buffer_ != nullptr) clReleaseMemObject(buffer_);
     std::free(host_);
     throw;

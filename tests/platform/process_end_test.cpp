@@ -205,25 +205,27 @@ struct Pty {
   std::string slavePath() const { return ptsname(master); }
 };
 
+// Appends what the terminal shows within `milliseconds`; false when nothing came.
+bool readShown(const Pty& pty, int milliseconds, std::string& shown) {
+  pollfd fd{pty.master, POLLIN, 0};
+  if (poll(&fd, 1, milliseconds) <= 0 || (fd.revents & POLLIN) == 0) return false;
+  char buffer[4096];
+  const ssize_t n = read(pty.master, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  shown.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
 // Reads what the terminal shows until the probe ends, for at most a minute; -1 when it
 // does not end by then (and is killed).
 int readTerminalUntilEnd(const Pty& pty, pid_t probe, std::string& shown) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (std::chrono::steady_clock::now() < deadline) {
-    pollfd fd{pty.master, POLLIN, 0};
-    if (poll(&fd, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(pty.master, buffer, sizeof buffer);
-      if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
-    }
+    readShown(pty, 100, shown);
     int status = 0;
     if (waitpid(probe, &status, WNOHANG) == probe) {
       // What the probe wrote last may still wait in the terminal.
-      for (pollfd rest{pty.master, POLLIN, 0}; poll(&rest, 1, 0) > 0 && (rest.revents & POLLIN) != 0;) {
-        char buffer[4096];
-        const ssize_t n = read(pty.master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        shown.append(buffer, static_cast<std::size_t>(n));
+      while (readShown(pty, 0, shown)) {
       }
       return status;
     }
